@@ -1,0 +1,1 @@
+// Load and unload of the shared library: the entry points live in src/core.
