@@ -1,0 +1,325 @@
+/*
+ * Entries of the host procedures and the name table (see procedures.h).
+ */
+#include "procs/procedures.h"
+
+#include <map>
+#include <string>
+#include <type_traits>
+
+#include "kxrb/object.hpp"
+#include "procs/addresses.h"
+#include "procs/dates.h"
+#include "procs/messages.h"
+#include "procs/printer_codes.h"
+#include "procs/rounding.h"
+#include "procs/settings.h"
+#include "procs/text.h"
+#include "procs/words_en.h"
+#include "procs/words_pl.h"
+#include "procs/working_time.h"
+
+namespace kxhost {
+
+namespace {
+
+// Procedure names exactly as the SDK spells them, by identifier.
+#define KXHOST_PROC_NAME(id, name) inline constexpr std::u16string_view id = u"" name;
+namespace names {
+KXRB_HOST_PROCEDURES(KXHOST_PROC_NAME)
+}
+#undef KXHOST_PROC_NAME
+
+std::u16string_view view(KxStr s)
+{
+    return s ? std::u16string_view(s, size_t(kxStrLength(s))) : std::u16string_view();
+}
+
+// A result argument holds the library's fallback text; it is released and replaced.
+void assign(KxStr *result, std::u16string_view value)
+{
+    KxStr s = kxStrNew(value.data(), int32_t(value.size()));
+    kxStrRelease(*result);
+    *result = s;
+}
+
+void assignAnsi(KxAnsiStr *result, std::string_view value)
+{
+    KxAnsiStr s = kxAnsiNew(value.data(), int32_t(value.size()));
+    kxAnsiRelease(*result);
+    *result = s;
+}
+
+std::map<std::u16string, const void *, std::less<>> &table();
+
+} // namespace
+
+namespace hp {
+
+uint8_t KXRB_CALL G_DrukDoPlikTekstowy() { return hostSettings().printingToTextFile; }
+
+KxDateTime KXRB_CALL GetDateRF(int32_t code, uint8_t period, uint8_t periodStart, int32_t count)
+{
+    return relativeDate(code, period != 0, periodStart != 0, count, localToday());
+}
+
+int32_t KXRB_CALL StrToInt0(KxStr text) { return parseInt0(view(text)); }
+
+int32_t KXRB_CALL GetIloscPol(KxStr text, char16_t separator)
+{
+    return itemCount(view(text), separator);
+}
+
+void KXRB_CALL GetNazwaPola(KxStr text, int32_t index, char16_t separator, KxStr *result)
+{
+    assign(result, itemAt(view(text), index, separator));
+}
+
+uint8_t KXRB_CALL zg_NazProg_JestDysData() { return hostSettings().distributorData; }
+
+void KXRB_CALL zg_NazProg_DaneDystrybutora(KxStr *result)
+{
+    assign(result, hostSettings().distributorProgramName);
+}
+
+void KXRB_CALL GetFileVersionInfoParam(KxStr *result) { assign(result, hostSettings().fileVersion); }
+
+void KXRB_CALL GetZnakSterujacy(int32_t code, KxStr *result)
+{
+    assign(result, printerControlSequence(code));
+}
+
+int32_t KXRB_CALL Zastap(KxStr what, KxStr with, KxStr *where)
+{
+    int32_t count = 0;
+    std::u16string replaced = replaceAll(view(*where), view(what), view(with), &count);
+    if (count > 0)
+        assign(where, replaced);
+    return count;
+}
+
+void KXRB_CALL ZastapF(KxStr what, KxStr with, KxStr where, KxStr *result)
+{
+    assign(result, replaceAll(view(where), view(what), view(with)));
+}
+
+void KXRB_CALL convertToString(KxAnsiStr text, KxStr *result)
+{
+    assign(result, fromCp1250(std::string_view(text ? text : "", size_t(kxAnsiLength(text)))));
+}
+
+void KXRB_CALL convertToAnsiString(KxStr text, KxAnsiStr *result)
+{
+    assignAnsi(result, toCp1250(view(text)));
+}
+
+void KXRB_CALL PodajTekstAsk(uint8_t *buffer, int32_t capacity, KxStr caption)
+{
+    promptShortText(buffer, capacity, view(caption));
+}
+
+// The flag and integer arguments after the first are reserved: the wording depends only on
+// the amount and on whether currency words are wanted.
+void KXRB_CALL Slownie(uint8_t withCurrencyWords, uint8_t, int32_t, KxCurrency amount, int32_t,
+                       KxStr *result)
+{
+    assign(result, amountInPolishWords(amount, withCurrencyWords != 0));
+}
+
+void KXRB_CALL SlownieAng(uint8_t withCurrencyWords, uint8_t, int32_t, KxCurrency amount, int32_t,
+                          uint8_t, KxStr *result)
+{
+    assign(result, amountInEnglishWords(amount, withCurrencyWords != 0));
+}
+
+KxCurrency KXRB_CALL StrStToCurr(KxStr text)
+{
+    if (std::optional<KxCurrency> amount = parseAmount(view(text)))
+        return *amount;
+    // The amount-in-words components print their text unchanged when this raises.
+    throw kxrb::KxException("EConvertError",
+                            u"'" + std::u16string(view(text)) + u"' nie jest poprawną kwotą");
+}
+
+KxCurrency KXRB_CALL ZAOK(uint8_t precision, KxExtended value)
+{
+    return roundToCurrency(precision, value, RoundingMode::HalfAwayFromZero);
+}
+
+KxCurrency KXRB_CALL ZaokGora(uint8_t precision, KxExtended value)
+{
+    return roundToCurrency(precision, value, RoundingMode::Up);
+}
+
+KxCurrency KXRB_CALL ZaokDol(uint8_t precision, KxExtended value)
+{
+    return roundToCurrency(precision, value, RoundingMode::Down);
+}
+
+void KXRB_CALL AdresUlica(KxStr postOffice, KxStr locality, KxStr street, KxStr houseNumber,
+                          KxStr flatNumber, KxStr *result)
+{
+    assign(result, addressStreetLine(view(postOffice), view(locality), view(street),
+                                     view(houseNumber), view(flatNumber)));
+}
+
+void KXRB_CALL AdresPoczta(KxStr postalCode, KxStr postOffice, KxStr *result)
+{
+    assign(result, addressPostalLine(view(postalCode), view(postOffice)));
+}
+
+void KXRB_CALL AdresPelny(KxStr postalCode, KxStr postOffice, KxStr locality, KxStr street,
+                          KxStr houseNumber, KxStr flatNumber, KxStr *result)
+{
+    assign(result, addressFull(view(postalCode), view(postOffice), view(locality), view(street),
+                               view(houseNumber), view(flatNumber)));
+}
+
+void KXRB_CALL Miesiac(int32_t month, KxStr *result) { assign(result, monthName(month)); }
+
+void KXRB_CALL DzienTygodnia(int32_t day, KxStr *result) { assign(result, weekdayName(day)); }
+
+void KXRB_CALL DzienTygodniaSkrot(int32_t day, KxStr *result)
+{
+    assign(result, weekdayAbbreviation(day));
+}
+
+void KXRB_CALL SlowoDni(int32_t days, uint8_t withNumber, KxStr *result)
+{
+    assign(result, daysWord(days, withNumber != 0));
+}
+
+void KXRB_CALL GetRomanMonthName(int32_t month, KxStr *result)
+{
+    assign(result, romanMonth(month));
+}
+
+void KXRB_CALL IloscCzasToStr(KxDateTime time, KxStr *result)
+{
+    assign(result, timeAmountText(time));
+}
+
+KxCurrency KXRB_CALL zgGodzinyUtil2Zmiana(int32_t workingDayId)
+{
+    return shiftHoursOfWorkingDay(workingDayId, 2);
+}
+
+KxCurrency KXRB_CALL zgGodzinyUtil3Zmiana(int32_t workingDayId)
+{
+    return shiftHoursOfWorkingDay(workingDayId, 3);
+}
+
+// The mode argument is always 1 (the host's default comparison); it selects nothing here.
+int32_t KXRB_CALL kxAnsiCompareStr(KxStr first, KxStr second, int32_t)
+{
+    return comparePolish(view(first), view(second));
+}
+
+int32_t KXRB_CALL kxAnsiCompareTxt(KxStr first, KxStr second, int32_t)
+{
+    return comparePolishIgnoreCase(view(first), view(second));
+}
+
+// The integer argument (always 100) is a display option of the host's message boxes that
+// the reference host does not use.
+void KXRB_CALL Inf(KxStr message, int32_t)
+{
+    showMessage(MessageKind::Information, view(message));
+}
+
+void KXRB_CALL BladOk(KxStr message, int32_t) { showMessage(MessageKind::Error, view(message)); }
+
+void KXRB_CALL KonfQIR_GmWydrDefTxtSeparator(KxStr *result)
+{
+    assign(result, hostSettings().textFileSeparator);
+}
+
+int32_t KXRB_CALL zg_InterfaceProp_KolorEditInActiv() { return hostSettings().editColourInactive; }
+
+int32_t KXRB_CALL zg_InterfaceProp_KolorEditActiv() { return hostSettings().editColourActive; }
+
+void KXRB_CALL ShowKlepsydra() { showBusyCursor(); }
+
+void KXRB_CALL HideKlepsydra() { hideBusyCursor(); }
+
+} // namespace hp
+
+namespace {
+
+// Each entry is checked against the SDK's type of its procedure.
+#define KXHOST_ENTRY(id)                                                                       \
+    static_assert(std::is_same_v<decltype(&hp::id), KxHP_##id>, "entry " #id " of wrong shape"); \
+    m.emplace(std::u16string(names::id), reinterpret_cast<const void *>(&hp::id));
+
+std::map<std::u16string, const void *, std::less<>> &table()
+{
+    static std::map<std::u16string, const void *, std::less<>> t = [] {
+        std::map<std::u16string, const void *, std::less<>> m;
+        KXHOST_ENTRY(G_DrukDoPlikTekstowy)
+        KXHOST_ENTRY(GetDateRF)
+        KXHOST_ENTRY(StrToInt0)
+        KXHOST_ENTRY(GetIloscPol)
+        KXHOST_ENTRY(GetNazwaPola)
+        KXHOST_ENTRY(zg_NazProg_JestDysData)
+        KXHOST_ENTRY(zg_NazProg_DaneDystrybutora)
+        KXHOST_ENTRY(GetFileVersionInfoParam)
+        KXHOST_ENTRY(GetZnakSterujacy)
+        KXHOST_ENTRY(Zastap)
+        KXHOST_ENTRY(ZastapF)
+        KXHOST_ENTRY(convertToString)
+        KXHOST_ENTRY(convertToAnsiString)
+        KXHOST_ENTRY(PodajTekstAsk)
+        KXHOST_ENTRY(Slownie)
+        KXHOST_ENTRY(SlownieAng)
+        KXHOST_ENTRY(StrStToCurr)
+        KXHOST_ENTRY(ZAOK)
+        KXHOST_ENTRY(ZaokGora)
+        KXHOST_ENTRY(ZaokDol)
+        KXHOST_ENTRY(AdresUlica)
+        KXHOST_ENTRY(AdresPoczta)
+        KXHOST_ENTRY(AdresPelny)
+        KXHOST_ENTRY(Miesiac)
+        KXHOST_ENTRY(DzienTygodnia)
+        KXHOST_ENTRY(DzienTygodniaSkrot)
+        KXHOST_ENTRY(SlowoDni)
+        KXHOST_ENTRY(GetRomanMonthName)
+        KXHOST_ENTRY(IloscCzasToStr)
+        KXHOST_ENTRY(zgGodzinyUtil2Zmiana)
+        KXHOST_ENTRY(zgGodzinyUtil3Zmiana)
+        KXHOST_ENTRY(kxAnsiCompareStr)
+        KXHOST_ENTRY(kxAnsiCompareTxt)
+        KXHOST_ENTRY(Inf)
+        KXHOST_ENTRY(BladOk)
+        KXHOST_ENTRY(KonfQIR_GmWydrDefTxtSeparator)
+        KXHOST_ENTRY(zg_InterfaceProp_KolorEditInActiv)
+        KXHOST_ENTRY(zg_InterfaceProp_KolorEditActiv)
+        KXHOST_ENTRY(ShowKlepsydra)
+        KXHOST_ENTRY(HideKlepsydra)
+        return m;
+    }();
+    return t;
+}
+
+#undef KXHOST_ENTRY
+
+} // namespace
+
+const void *hostProcedureEntry(std::u16string_view name)
+{
+    auto &t = table();
+    auto it = t.find(name);
+    return it == t.end() ? nullptr : it->second;
+}
+
+void registerHostProcedure(std::u16string_view name, const void *entry)
+{
+    auto &t = table();
+    if (!entry) {
+        if (auto it = t.find(name); it != t.end())
+            t.erase(it);
+        return;
+    }
+    t.insert_or_assign(std::u16string(name), entry);
+}
+
+} // namespace kxhost

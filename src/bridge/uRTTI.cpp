@@ -1,0 +1,525 @@
+// Method invocation by name over class descriptors, with libffi making the native call.
+//
+// Argument conversion follows the platform rule the rest of the library was written
+// against: object, interface, class-reference, pointer, method and procedure parameters
+// take the variant's integer value as an address; other parameters take the variant's own
+// value when its kind fits (text for strings, any integer for integer parameters, any
+// float-like value for float parameters); a value of another kind is passed as the
+// parameter type's empty value. By-reference parameters must get exactly their type.
+#include "bridge/uRTTI.h"
+
+#include <ffi.h>
+
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "bridge/Errors.h"
+#include "bridge/VariantValues.h"
+#include "kxrb/unknown.h"
+
+namespace uRTTI {
+
+namespace detail {
+
+struct PreparedCall {
+    ffi_cif cif;
+    std::vector<ffi_type *> argTypes; // self, parameters, [result argument]
+    ffi_type *returnType = &ffi_type_void;
+    bool resultArg = false;
+};
+
+} // namespace detail
+
+namespace {
+
+using detail::PreparedCall;
+
+bool viaResultArg(int32_t kind)
+{
+    return kind == kxtString || kind == kxtAnsiString || kind == kxtVariant ||
+           kind == kxtMethod || kind == kxtInterface;
+}
+
+ffi_type *ffiTypeOf(int32_t kind)
+{
+    switch (kind) {
+    case kxtVoid:
+        return &ffi_type_void;
+    case kxtInteger:
+    case kxtEnum:
+        return &ffi_type_sint32;
+    case kxtInt64:
+    case kxtCurrency:
+        return &ffi_type_sint64;
+    case kxtByte:
+    case kxtBoolean:
+        return &ffi_type_uint8;
+    case kxtChar:
+        return &ffi_type_uint16;
+    case kxtDouble:
+    case kxtDateTime:
+        return &ffi_type_double;
+    case kxtExtended:
+        return &ffi_type_longdouble;
+    default: // texts, variants and methods by address, objects and pointers
+        return &ffi_type_pointer;
+    }
+}
+
+bool sameName(std::u16string_view a, const char16_t *b)
+{
+    size_t n = 0;
+    for (; b[n]; ++n) {
+        if (n >= a.size())
+            return false;
+        char16_t x = a[n], y = b[n];
+        if (x >= 'a' && x <= 'z')
+            x = char16_t(x - 32);
+        if (y >= 'a' && y <= 'z')
+            y = char16_t(y - 32);
+        if (x != y)
+            return false;
+    }
+    return n == a.size();
+}
+
+std::u16string qualifiedName(const KxClassDescriptor *d)
+{
+    std::u16string s = d->unitName ? d->unitName : u"";
+    s += u'.';
+    s += d->className ? d->className : u"";
+    return s;
+}
+
+std::unordered_map<std::u16string, const KxClassDescriptor *> &typeDescriptions()
+{
+    static std::unordered_map<std::u16string, const KxClassDescriptor *> map;
+    return map;
+}
+
+TypeContext *g_shared = nullptr;
+
+// Native storage for one argument; strings made for the call are released afterwards.
+struct ArgSlot {
+    union {
+        int32_t i32;
+        int64_t i64;
+        uint8_t u8;
+        uint16_t u16;
+        double d;
+        long double ld;
+        void *p;
+        KxStr s;
+        KxAnsiStr a;
+    } v;
+    KxVariant variant;  // variant parameters
+    KxMethod method;    // method parameters
+    void *ref = nullptr; // what goes to the call for by-reference parameters
+    KxStr ownedStr = nullptr;
+    KxAnsiStr ownedAnsi = nullptr;
+    bool ownsVariant = false;
+
+    ArgSlot()
+    {
+        std::memset(&v, 0, sizeof v);
+        kxVariantInit(&variant);
+        method = {nullptr, nullptr};
+    }
+    ~ArgSlot()
+    {
+        kxStrRelease(ownedStr);
+        kxAnsiRelease(ownedAnsi);
+        if (ownsVariant)
+            kxVariantClear(&variant);
+    }
+};
+
+bool isAddressKind(int32_t kind)
+{
+    return kind == kxtObject || kind == kxtInterface || kind == kxtClassRef ||
+           kind == kxtPointer || kind == kxtMethod || kind == kxtProcedure;
+}
+
+// Fills slot with the argument converted to the parameter's kind. Returns whether the
+// value had exactly the parameter's type (required for by-reference parameters).
+bool convertArgument(const KxVariant &arg, const KxParamInfo &param, ArgSlot &slot)
+{
+    const int32_t kind = param.kind;
+    const uint16_t vt = arg.vt & kxvarTypeMask;
+    using namespace kx::variants;
+
+    if (isAddressKind(kind)) {
+        int64_t address = 0;
+        bool ok = integerValue(arg, address);
+        if (kind == kxtMethod) {
+            // A method-pointer argument travels as the address of a {code, data} pair.
+            slot.v.p = reinterpret_cast<void *>(intptr_t(address));
+        } else {
+            slot.v.p = reinterpret_cast<void *>(intptr_t(address));
+        }
+        return ok;
+    }
+
+    switch (kind) {
+    case kxtVariant:
+        kxVariantCopy(&slot.variant, &arg);
+        slot.ownsVariant = true;
+        slot.v.p = &slot.variant;
+        return true;
+    case kxtInteger:
+    case kxtEnum:
+    case kxtInt64:
+    case kxtByte: {
+        int64_t x = 0;
+        bool exact = false;
+        if (isIntegerType(vt)) {
+            integerValue(arg, x);
+            exact = (kind == kxtInt64 && vt == kxvarInt64) ||
+                    ((kind == kxtInteger || kind == kxtEnum) && vt == kxvarInteger) ||
+                    (kind == kxtByte && vt == kxvarByte);
+        }
+        if (kind == kxtInt64)
+            slot.v.i64 = x;
+        else if (kind == kxtByte)
+            slot.v.u8 = uint8_t(x);
+        else
+            slot.v.i32 = int32_t(x);
+        return exact;
+    }
+    case kxtBoolean:
+        slot.v.u8 = (vt == kxvarBoolean && arg.vBoolean != 0) ? 1 : 0;
+        return vt == kxvarBoolean;
+    case kxtChar:
+        if (isTextType(vt)) {
+            std::u16string t = textValue(arg);
+            slot.v.u16 = t.size() == 1 ? t[0] : 0;
+            return t.size() == 1;
+        }
+        return false;
+    case kxtDouble:
+    case kxtDateTime:
+    case kxtExtended:
+    case kxtCurrency: {
+        long double x = 0;
+        bool fits = isFloatLikeType(vt);
+        if (fits)
+            x = floatValue(arg);
+        if (kind == kxtCurrency)
+            slot.v.i64 = vt == kxvarCurrency ? arg.vCurrency : int64_t(x * 10000.0L);
+        else if (kind == kxtExtended)
+            slot.v.ld = x;
+        else
+            slot.v.d = double(x);
+        return (kind == kxtDouble && vt == kxvarDouble) ||
+               (kind == kxtDateTime && vt == kxvarDate) ||
+               (kind == kxtCurrency && vt == kxvarCurrency);
+    }
+    case kxtString:
+        if (vt == kxvarUString) {
+            slot.v.s = arg.vUString;
+            return true;
+        }
+        if (isTextType(vt)) {
+            std::u16string t = textValue(arg);
+            slot.ownedStr = kxStrNew(t.data(), int32_t(t.size()));
+            slot.v.s = slot.ownedStr;
+            return vt == kxvarOleStr;
+        }
+        return false;
+    case kxtAnsiString:
+        if (vt == kxvarString) {
+            slot.v.a = arg.vString;
+            return true;
+        }
+        if (isTextType(vt)) {
+            std::string a = ansiValue(arg);
+            slot.ownedAnsi = kxAnsiNew(a.data(), int32_t(a.size()));
+            slot.v.a = slot.ownedAnsi;
+        }
+        return false;
+    default: // untyped
+        return false;
+    }
+}
+
+kxrb::Variant resultToVariant(int32_t kind, const void *value)
+{
+    kxrb::Variant r;
+    KxVariant *v = r.get();
+    switch (kind) {
+    case kxtVoid:
+        break;
+    case kxtInteger:
+    case kxtEnum:
+        kxVariantSetInteger(v, *static_cast<const int32_t *>(value));
+        break;
+    case kxtInt64:
+        kxVariantSetInt64(v, *static_cast<const int64_t *>(value));
+        break;
+    case kxtByte:
+        v->vt = kxvarByte;
+        v->vByte = *static_cast<const uint8_t *>(value);
+        break;
+    case kxtBoolean:
+        kxVariantSetBoolean(v, *static_cast<const uint8_t *>(value) != 0);
+        break;
+    case kxtChar: {
+        char16_t c = *static_cast<const uint16_t *>(value);
+        KxStr s = kxStrNew(&c, 1);
+        kxVariantSetStr(v, s);
+        kxStrRelease(s);
+        break;
+    }
+    case kxtDouble:
+        kxVariantSetDouble(v, *static_cast<const double *>(value));
+        break;
+    case kxtDateTime:
+        kxVariantSetDate(v, *static_cast<const double *>(value));
+        break;
+    case kxtExtended:
+        kxVariantSetDouble(v, double(*static_cast<const long double *>(value)));
+        break;
+    case kxtCurrency:
+        kxVariantSetCurrency(v, *static_cast<const int64_t *>(value));
+        break;
+    case kxtString:
+        kxVariantSetStr(v, *static_cast<const KxStr *>(value));
+        break;
+    case kxtAnsiString:
+        kxVariantClear(v);
+        v->vt = kxvarString;
+        v->vString = static_cast<KxAnsiStr>(kxStrAddRefRaw(*static_cast<const KxAnsiStr *>(value)));
+        break;
+    case kxtVariant:
+        kxVariantCopy(v, static_cast<const KxVariant *>(value));
+        break;
+    case kxtMethod:
+        kxVariantSetPointer(v, static_cast<const KxMethod *>(value)->code);
+        break;
+    default: // references of every kind become pointer-sized integers
+        kxVariantSetPointer(v, *static_cast<void *const *>(value));
+        break;
+    }
+    return r;
+}
+
+const KxMethodInfo *findMethod(const KxClassDescriptor *desc, std::u16string_view name,
+                               int32_t count, bool &nameSeen)
+{
+    for (const KxClassDescriptor *d = desc; d; d = d->parent) {
+        for (int32_t i = 0; i < d->methodCount; ++i) {
+            const KxMethodInfo &m = d->methods[i];
+            if (!m.name || !sameName(name, m.name))
+                continue;
+            nameSeen = true;
+            if (m.paramCount == count)
+                return &m;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+struct TypeContext::Impl {
+    std::unordered_map<const KxMethodInfo *, std::unique_ptr<PreparedCall>> calls;
+};
+
+TypeContext::TypeContext() : m_impl(std::make_unique<Impl>()) {}
+TypeContext::~TypeContext() = default;
+
+const detail::PreparedCall &TypeContext::prepare(const KxMethodInfo &method)
+{
+    auto &slot = m_impl->calls[&method];
+    if (slot)
+        return *slot;
+    auto call = std::make_unique<PreparedCall>();
+    call->argTypes.push_back(&ffi_type_pointer); // the instance
+    for (int32_t i = 0; i < method.paramCount; ++i) {
+        const KxParamInfo &p = method.params[i];
+        bool byRef = (p.flags & (kxpVar | kxpOut)) != 0 || p.kind == kxtUntyped;
+        call->argTypes.push_back(byRef ? &ffi_type_pointer : ffiTypeOf(p.kind));
+    }
+    call->resultArg = viaResultArg(method.resultKind);
+    if (call->resultArg) {
+        call->argTypes.push_back(&ffi_type_pointer);
+        call->returnType = &ffi_type_void;
+    } else {
+        call->returnType = ffiTypeOf(method.resultKind);
+    }
+    if (ffi_prep_cif(&call->cif, FFI_DEFAULT_ABI, unsigned(call->argTypes.size()),
+                     call->returnType, call->argTypes.data()) != FFI_OK)
+        kx::raise("EInsufficientRtti", u"Niewystarczająca definicja RTTI dla tej klasy aby "
+                                       u"wywołać metodę!");
+    slot = std::move(call);
+    return *slot;
+}
+
+void CreateSharedContext()
+{
+    if (!g_shared) {
+        try {
+            g_shared = new TypeContext();
+        } catch (...) {
+            g_shared = nullptr; // every invocation then uses a temporary context
+        }
+    }
+}
+
+void ReleaseSharedContext()
+{
+    delete g_shared;
+    g_shared = nullptr;
+}
+
+bool SharedContextExists() { return g_shared != nullptr; }
+
+void RegisterTypeDescription(std::u16string_view qualifiedName, const KxClassDescriptor *desc)
+{
+    typeDescriptions()[std::u16string(qualifiedName)] = desc;
+}
+
+void UnregisterTypeDescription(std::u16string_view qualifiedName)
+{
+    typeDescriptions().erase(std::u16string(qualifiedName));
+}
+
+kxrb::Variant InvokeByName(void *obj, std::u16string_view method, const KxVariant *args,
+                           int32_t count, bool *found)
+{
+    kxrb::Variant result = kxrb::Variant::ofText(kxrb::Text());
+    if (found)
+        *found = false;
+
+    std::unique_ptr<TypeContext> temporary;
+    TypeContext *ctx = g_shared;
+    if (!ctx) {
+        temporary = std::make_unique<TypeContext>();
+        ctx = temporary.get();
+    }
+
+    const KxClassDescriptor *desc = kxClassOf(obj);
+    if (!desc)
+        return result;
+    const std::u16string className = desc->className ? desc->className : u"";
+    if (desc->methodCount < 0) {
+        auto it = typeDescriptions().find(qualifiedName(desc));
+        if (it == typeDescriptions().end())
+            return result;
+        desc = it->second;
+    }
+
+    bool nameSeen = false;
+    const KxMethodInfo *m = findMethod(desc, method, count, nameSeen);
+    if (!m) {
+        if (found)
+            return result;
+        std::u16string msg = u"Brak metody ";
+        msg += method;
+        msg += u" z taka ilością parametrów dla klasy ";
+        msg += className;
+        msg += u' ';
+        kx::raise("EInsufficientRtti", msg);
+    }
+
+    std::vector<ArgSlot> slots(size_t(count));
+    std::vector<void *> values;
+    values.reserve(size_t(count) + 2);
+    void *self = obj;
+    values.push_back(&self);
+    for (int32_t i = 0; i < count; ++i) {
+        const KxParamInfo &p = m->params[i];
+        ArgSlot &slot = slots[size_t(i)];
+        bool exact = convertArgument(args[i], p, slot);
+        if (p.kind == kxtUntyped) {
+            // An untyped parameter receives a reference to the argument's data.
+            slot.ref = const_cast<void *>(static_cast<const void *>(&args[i].vInteger));
+            values.push_back(&slot.ref);
+        } else if (p.flags & (kxpVar | kxpOut)) {
+            if (!exact && p.kind != kxtVariant) {
+                std::u16string msg = u"Niezgodność typów argumentów dla argumentu #";
+                for (char c : std::to_string(i + 1))
+                    msg += char16_t(c);
+                kx::raise("EInvalidCast", msg);
+            }
+            // The method gets the address of our converted copy; its changes stay there.
+            slot.ref = (p.kind == kxtVariant) ? static_cast<void *>(&slot.variant)
+                                              : static_cast<void *>(&slot.v);
+            values.push_back(&slot.ref);
+        } else {
+            values.push_back(&slot.v);
+        }
+    }
+    if (!m->code)
+        kx::raise("EInsufficientRtti",
+                  u"Niewystarczająca definicja RTTI dla tej klasy aby wywołać metodę!");
+
+    const PreparedCall &call = ctx->prepare(*m);
+    union {
+        ffi_arg word;
+        int64_t i64;
+        double d;
+        long double ld;
+        void *p;
+        KxStr s;
+        KxAnsiStr a;
+        KxMethod method;
+        uint8_t raw[32];
+    } ret;
+    std::memset(&ret, 0, sizeof ret);
+    KxVariant variantResult;
+    kxVariantInit(&variantResult);
+    void *resultPtr = (m->resultKind == kxtVariant) ? static_cast<void *>(&variantResult)
+                                                    : static_cast<void *>(&ret);
+    if (call.resultArg)
+        values.push_back(&resultPtr);
+
+    ffi_call(const_cast<ffi_cif *>(&call.cif), FFI_FN(m->code), call.resultArg ? nullptr : &ret,
+             values.data());
+
+    // Narrow integer returns come back widened to a full register word.
+    int32_t i32;
+    uint8_t u8;
+    uint16_t u16;
+    const void *value = &ret;
+    switch (m->resultKind) {
+    case kxtInteger:
+    case kxtEnum:
+        i32 = int32_t(ret.word);
+        value = &i32;
+        break;
+    case kxtByte:
+    case kxtBoolean:
+        u8 = uint8_t(ret.word);
+        value = &u8;
+        break;
+    case kxtChar:
+        u16 = uint16_t(ret.word);
+        value = &u16;
+        break;
+    case kxtVariant:
+        value = &variantResult;
+        break;
+    default:
+        break;
+    }
+    result = resultToVariant(m->resultKind, value);
+    if (call.resultArg) {
+        if (m->resultKind == kxtString)
+            kxStrRelease(ret.s);
+        else if (m->resultKind == kxtAnsiString)
+            kxAnsiRelease(ret.a);
+        else if (m->resultKind == kxtInterface && ret.p) {
+            // The reference the method handed us is ours; the variant keeps only the address.
+            static_cast<IKxUnknown *>(ret.p)->Release();
+        }
+    }
+    kxVariantClear(&variantResult);
+    if (found)
+        *found = true;
+    return result;
+}
+
+} // namespace uRTTI

@@ -1,0 +1,273 @@
+// Extra entry points of the probe build of the library (libkxRBcore_probe.so), through
+// which the boundary test host reaches the library's internals across a real dlopen
+// boundary: the host procedure wrappers, fake owners, late-bound calls and property helpers.
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include "bridge/EnginePropertyHelpers.h"
+#include "bridge/kxGlobal.h"
+#include "bridge/uRTTI.h"
+#include "core/kxFakeOwner.h"
+#include "data/DB_RTTI.h"
+#include "rtl/classes.h"
+
+#define PROBE_API extern "C" KXRB_API
+
+namespace {
+
+using kxrb::Text;
+using kxrb::Variant;
+
+Variant ofText(const Text &t) { return Variant::ofText(t); }
+Variant ofCurrency(KxCurrency c)
+{
+    Variant v;
+    kxVariantSetCurrency(v.get(), c);
+    return v;
+}
+Variant ofDate(KxDateTime d)
+{
+    Variant v;
+    kxVariantSetDate(v.get(), d);
+    return v;
+}
+
+// Calls one wrapper with fixed arguments; the result as a variant (empty for procedures).
+std::map<std::string, std::function<Variant()>> &wrappers()
+{
+    using namespace kxGlobal;
+    static const Text a(u"a"), b(u"b");
+    static std::map<std::string, std::function<Variant()>> m = {
+        {"G_WhereProcDefRB", [] { return ofText(G_WhereProcDefRB()); }},
+        {"G_AddProcDefRB", [] { G_AddProcDefRB(a, b, true); return Variant(); }},
+        {"G_ExecuteTableNameProc", [] { G_ExecuteTableNameProc(); return Variant(); }},
+        {"G_DrukDoPlikTekstowy", [] { return Variant::ofBool(G_DrukDoPlikTekstowy()); }},
+        {"SearchExpression_RUN", [] { return Variant::ofBool(SearchExpression_RUN(nullptr)); }},
+        {"GetDateRF", [] { return ofDate(GetDateRF(1, false, false, 0)); }},
+        {"StrToInt0", [] { return Variant::ofInt(StrToInt0(Text(u"12"))); }},
+        {"GetIloscPol", [] { return Variant::ofInt(GetIloscPol(a, u';')); }},
+        {"GetNazwaPola", [] { return ofText(GetNazwaPola(a, 1, u';')); }},
+        {"PodajAliasZdefinicji", [] { return ofText(PodajAliasZdefinicji(true, a, b)); }},
+        {"TGetIDNumer_Create", [] { return Variant::ofPointer(TGetIDNumer_Create()); }},
+        {"TGetIDNumer_CreateSelect",
+         [] {
+             Text r(u"bez zmian");
+             TGetIDNumer_CreateSelect(nullptr, a, 1, r);
+             return ofText(r);
+         }},
+        {"Konfig_AktUserName", [] { return ofText(Konfig_AktUserName()); }},
+        {"zg_UserId", [] { return Variant::ofInt(zg_UserId()); }},
+        {"zg_SystemTransBrowse_PodajZQuery",
+         [] { return ofText(zg_SystemTransBrowse_PodajZQuery(a, b, a)); }},
+        {"zg_NazProg.JestDysData", [] { return Variant::ofBool(zg_NazProg_JestDysData()); }},
+        {"zg_NazProg.DaneDystrybutora(DANEDYSTRYB_NAZWA_PROGRAMU)",
+         [] { return ofText(zg_NazProg_DaneDystrybutora()); }},
+        {"GetFileVersionInfoParam(fvFileVersion)", [] { return ofText(GetFileVersionInfoParam()); }},
+        {"GetZnakSterujacy", [] { return ofText(GetZnakSterujacy(0)); }},
+        {"Zastap",
+         [] {
+             Text where(u"xax");
+             int32_t n = Zastap(a, b, where);
+             return ofText(Text(kxrb::utf8ToUtf16(std::to_string(n)) + u"|" + where.str()));
+         }},
+        {"ZastapF", [] { return ofText(ZastapF(a, b, Text(u"xax"))); }},
+        {"convertToString", [] { return ofText(convertToString("abc")); }},
+        {"convertToAnsiString",
+         [] { return ofText(Text(kxrb::utf8ToUtf16(convertToAnsiString(a)))); }},
+        {"PodajTekstAsk",
+         [] {
+             uint8_t buffer[256] = {3, 'a', 'b', 'c'};
+             PodajTekstAsk(buffer, Text(u"Tekst pytania"));
+             return ofText(Text(kxrb::utf8ToUtf16(std::string((char *)buffer + 1, buffer[0]))));
+         }},
+        {"Slownie", [] { return ofText(Slownie(true, false, 0, 10000, 0)); }},
+        {"SlownieAng", [] { return ofText(SlownieAng(true, false, 0, 10000, 0, false)); }},
+        {"StrStToCurr", [] { return ofCurrency(StrStToCurr(Text(u"1,5"))); }},
+        {"ZAOK", [] { return ofCurrency(ZAOK(2, 1.005L)); }},
+        {"ZaokGora", [] { return ofCurrency(ZaokGora(2, 1.001L)); }},
+        {"ZaokDol", [] { return ofCurrency(ZaokDol(2, 1.009L)); }},
+        {"GetKontoNpKoduStalegoINrKontrah",
+         [] { return ofText(GetKontoNpKoduStalegoINrKontrah(a, 1)); }},
+        {"AdresUlica", [] { return ofText(AdresUlica(a, a, a, a, a)); }},
+        {"AdresPoczta", [] { return ofText(AdresPoczta(a, a)); }},
+        {"AdresPelny", [] { return ofText(AdresPelny(a, a, a, a, a, a)); }},
+        {"Miesiac", [] { return ofText(Miesiac(1)); }},
+        {"DzienTygodnia", [] { return ofText(DzienTygodnia(1)); }},
+        {"DzienTygodniaSkrot", [] { return ofText(DzienTygodniaSkrot(1)); }},
+        {"SlowoDni", [] { return ofText(SlowoDni(2, true)); }},
+        {"GetRomanMonthName", [] { return ofText(GetRomanMonthName(4)); }},
+        {"IloscCzasToStr", [] { return ofText(IloscCzasToStr(0.5)); }},
+        {"zgGodzinyUtil2Zmiana", [] { return ofCurrency(zgGodzinyUtil2Zmiana(1)); }},
+        {"zgGodzinyUtil3Zmiana", [] { return ofCurrency(zgGodzinyUtil3Zmiana(1)); }},
+        {"kxAnsiCompareStr", [] { return Variant::ofInt(kxAnsiCompareStr(a, a)); }},
+        {"kxAnsiCompareTxt", [] { return Variant::ofInt(kxAnsiCompareTxt(a, a)); }},
+        {"Inf", [] { Inf(a); return Variant(); }},
+        {"BladOk", [] { BladOk(a); return Variant(); }},
+        {"KodujDekodujRF",
+         [] {
+             void *stream = nullptr;
+             KodujDekodujRF(stream);
+             return Variant::ofPointer(stream);
+         }},
+        {"KonfQIR.GmWydrDefTxtSeparator", [] { return ofText(KonfQIR_GmWydrDefTxtSeparator()); }},
+        {"zg_InterfaceProp.KolorEditInActiv",
+         [] { return Variant::ofInt(zg_InterfaceProp_KolorEditInActiv()); }},
+        {"zg_InterfaceProp.KolorEditActiv",
+         [] { return Variant::ofInt(zg_InterfaceProp_KolorEditActiv()); }},
+        {"ShowKlepsydra", [] { ShowKlepsydra(); return Variant(); }},
+        {"HideKlepsydra", [] { HideKlepsydra(); return Variant(); }},
+        {"CreateDBGrid", [] { return Variant::ofPointer(CreateDBGrid(nullptr)); }},
+        {"PrepareDBGridColumn", [] { PrepareDBGridColumn(nullptr, a, b, 0, false); return Variant(); }},
+        {"DBGridSetDataSource", [] { DBGridSetDataSource(nullptr, nullptr); return Variant(); }},
+        {"zg_UTF8ConnectionManager.UseDatabaseForRB",
+         [] { return Variant::ofBool(UTF8_UseDatabaseForRB()); }},
+        {"zg_UTF8ConnectionManager.UseDatabaseForRB_set",
+         [] { UTF8_UseDatabaseForRB_set(true); return Variant(); }},
+        {"zg_UTF8ConnectionManager.Connect", [] { return Variant::ofBool(UTF8_Connect()); }},
+        {"zg_UTF8ConnectionManager.Database", [] { return Variant::ofPointer(UTF8_Database()); }},
+        {"zg_UTF8ConnectionManager.CanForceDisconnect_set",
+         [] { UTF8_CanForceDisconnect_set(true); return Variant(); }},
+        {"kxCrateOrginObject",
+         [] { return Variant::ofPointer(kxCrateOrginObject(Text(u"TkxQuery"), nullptr, 0)); }},
+        {"rttiPropertyExist", [] { return Variant::ofBool(rttiPropertyExist(nullptr, a)); }},
+        {"rttiPropertyRead", [] { return rttiPropertyRead(nullptr, a); }},
+        {"rttiPropertyWrite",
+         [] { rttiPropertyWrite(nullptr, a, Variant::ofInt(1)); return Variant(); }},
+    };
+    return m;
+}
+
+// A library component that remembers its own destruction.
+std::set<const void *> &liveProbeComponents()
+{
+    static std::set<const void *> s;
+    return s;
+}
+
+class TProbeComponent : public rtl::TComponent {
+public:
+    explicit TProbeComponent(rtl::TComponent *owner) : rtl::TComponent(owner)
+    {
+        liveProbeComponents().insert(this);
+    }
+    ~TProbeComponent() override { liveProbeComponents().erase(this); }
+};
+
+// A library object with described methods, for late-bound calls from the host side.
+class TProbeObject : public rtl::TComponent {
+public:
+    TProbeObject() : rtl::TComponent(nullptr) {}
+    int32_t firstCalls = 0;
+    void First() { ++firstCalls; }
+    void *Self() { return static_cast<kxrb::KxObject *>(this); }
+    int32_t Twice(int32_t *value) { return *value * 2; }
+    KxStr Greet(KxStr who)
+    {
+        std::u16string s = u"Witaj, " + std::u16string(who ? who : u"", size_t(kxStrLength(who)));
+        return kxStrNew(s.data(), int32_t(s.size()));
+    }
+    int32_t GetCount() const { return firstCalls; }
+    void SetCount(int32_t n) { firstCalls = n; }
+    const KxClassDescriptor *KXRB_CALL kxClass() const override
+    {
+        static kxrb::ClassBuilder b(u"TProbeObject", u"ProbeUnit", rtl::TComponent::ClassDescriptor());
+        static const KxClassDescriptor *d =
+            b.property<&TProbeObject::GetCount, &TProbeObject::SetCount>(u"Count")
+                .method<&TProbeObject::First>(u"First")
+                .method<&TProbeObject::Self>(u"Self")
+                .method<&TProbeObject::Twice>(u"Twice", {u"Value"})
+                .method<&TProbeObject::Greet>(u"Greet", {u"Who"})
+                .build();
+        return d;
+    }
+};
+
+} // namespace
+
+PROBE_API uint8_t kxProbeWrapper(const char *name, KxVariant *result)
+{
+    auto it = wrappers().find(name);
+    if (it == wrappers().end())
+        return 0;
+    Variant v = it->second();
+    kxVariantClear(result);
+    *result = v.release();
+    return 1;
+}
+
+PROBE_API void *kxProbeGetFakeOwner(void *trueOwner)
+{
+    return static_cast<kxrb::KxObject *>(TkxFakeOwner::GetFakeOwner(trueOwner));
+}
+
+PROBE_API int32_t kxProbeFakeOwnerCount() { return TkxFakeOwner::RegisteredCount(); }
+
+PROBE_API void *kxProbeNewComponent(void *owner)
+{
+    auto *o = static_cast<rtl::TComponent *>(static_cast<kxrb::KxObject *>(owner));
+    return static_cast<kxrb::KxObject *>(new TProbeComponent(o));
+}
+
+PROBE_API uint8_t kxProbeAlive(void *component)
+{
+    return liveProbeComponents().count(static_cast<rtl::TComponent *>(
+               static_cast<kxrb::KxObject *>(component))) != 0;
+}
+
+PROBE_API void kxProbeFree(void *component)
+{
+    delete static_cast<rtl::TComponent *>(static_cast<kxrb::KxObject *>(component));
+}
+
+PROBE_API void *kxProbeNewObject() { return static_cast<kxrb::KxObject *>(new TProbeObject()); }
+
+PROBE_API void kxProbeInvoke(void *obj, KxStr method, const KxVariant *args, int32_t count,
+                             uint8_t *found, KxVariant *result)
+{
+    std::u16string_view name(method ? method : u"", size_t(kxStrLength(method)));
+    Variant r;
+    if (found) {
+        bool f = false;
+        r = uRTTI::InvokeByName(obj, name, args, count, &f);
+        *found = f;
+    } else {
+        r = DB_RTTI::IntOrgFunction(obj, name, args, count);
+    }
+    kxVariantClear(result);
+    *result = r.release();
+}
+
+PROBE_API void kxProbeRegisterTypeDescription(KxStr qualifiedName, const KxClassDescriptor *d)
+{
+    uRTTI::RegisterTypeDescription(
+        std::u16string_view(qualifiedName, size_t(kxStrLength(qualifiedName))), d);
+}
+
+PROBE_API uint8_t kxProbeSharedContext() { return uRTTI::SharedContextExists(); }
+
+// Engine-style property helpers: op is "exists", "ord", "str", "setord".
+PROBE_API void kxProbeProperty(void *obj, const char *op, KxStr name, int32_t value,
+                               KxVariant *result)
+{
+    std::u16string_view n(name ? name : u"", size_t(kxStrLength(name)));
+    std::string o(op);
+    Variant r;
+    if (o == "exists")
+        r = Variant::ofBool(kx::PropertyExists(obj, n));
+    else if (o == "ord")
+        r = Variant::ofInt(kx::GetOrdProperty(obj, n));
+    else if (o == "str")
+        r = Variant::ofText(kx::GetStrProperty(obj, n));
+    else if (o == "setord")
+        kx::SetOrdProperty(obj, n, value);
+    kxVariantClear(result);
+    *result = r.release();
+}
+
+PROBE_API void kxProbeSetEventProperty(void *obj, KxStr name, KxMethod handler)
+{
+    kx::SetMethodProperty(obj, std::u16string_view(name ? name : u"", size_t(kxStrLength(name))),
+                          handler);
+}
