@@ -5,9 +5,11 @@
 
 #include "procs/text.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
-namespace {
+namespace
+{
 
 std::u16string_view trimmed(std::u16string_view s)
 {

@@ -19,7 +19,8 @@
 #include <string>
 #include <string_view>
 
-namespace kxhost {
+namespace kxhost
+{
 
 std::u16string addressStreetLine(std::u16string_view postOffice, std::u16string_view locality,
                                  std::u16string_view street, std::u16string_view houseNumber,

@@ -11,11 +11,12 @@
 
 #include "kxrb/types.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
 struct AmountParts {
-    bool negative = false; // only when the rounded amount is not zero
-    int64_t whole = 0;     // whole units, not negative
+    bool negative = false;  // only when the rounded amount is not zero
+    int64_t whole = 0;      // whole units, not negative
     int32_t hundredths = 0; // 0..99
 };
 

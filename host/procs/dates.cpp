@@ -6,11 +6,13 @@
 #include <cmath>
 #include <ctime>
 
-namespace kxhost {
+namespace kxhost
+{
 
 using namespace std::chrono;
 
-namespace {
+namespace
+{
 
 // 1899-12-30 is day 0 of date-time values; 1970-01-01 is day 25569.
 constexpr int kUnixEpochDay = 25569;
@@ -19,9 +21,15 @@ struct DayRange {
     sys_days first, last;
 };
 
-sys_days mondayOf(sys_days d) { return d - days(weekday(d).iso_encoding() - 1); }
+sys_days mondayOf(sys_days d)
+{
+    return d - days(weekday(d).iso_encoding() - 1);
+}
 
-DayRange monthRange(year_month ym) { return {sys_days(ym / 1), sys_days(ym / last)}; }
+DayRange monthRange(year_month ym)
+{
+    return {sys_days(ym / 1), sys_days(ym / last)};
+}
 
 year_month quarterStart(year_month ym)
 {
@@ -104,15 +112,15 @@ KxDateTime relativeDate(int32_t code, bool period, bool periodStart, int32_t cou
 
 std::u16string monthName(int32_t m)
 {
-    static const char16_t *const names[] = {
-        u"styczeń", u"luty",     u"marzec",    u"kwiecień", u"maj",      u"czerwiec",
-        u"lipiec",  u"sierpień", u"wrzesień", u"październik", u"listopad", u"grudzień"};
+    static const char16_t *const names[] = {u"styczeń",  u"luty",        u"marzec",   u"kwiecień",
+                                            u"maj",      u"czerwiec",    u"lipiec",   u"sierpień",
+                                            u"wrzesień", u"październik", u"listopad", u"grudzień"};
     return m >= 1 && m <= 12 ? names[m - 1] : u"";
 }
 
 std::u16string weekdayName(int32_t d)
 {
-    static const char16_t *const names[] = {u"poniedziałek", u"wtorek", u"środa",  u"czwartek",
+    static const char16_t *const names[] = {u"poniedziałek", u"wtorek", u"środa",    u"czwartek",
                                             u"piątek",       u"sobota", u"niedziela"};
     return d >= 1 && d <= 7 ? names[d - 1] : u"";
 }

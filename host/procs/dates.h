@@ -17,7 +17,8 @@
 
 #include "kxrb/types.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
 // Relative-date codes.
 enum RelativeDateCode : int32_t {

@@ -9,9 +9,11 @@
 #include "kxrb/object.hpp"
 #include "procs/text.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
-namespace {
+namespace
+{
 
 struct UiSlots {
     MessageHandler message;
@@ -28,7 +30,10 @@ UiSlots &slots()
 
 } // namespace
 
-void setMessageHandler(MessageHandler handler) { slots().message = std::move(handler); }
+void setMessageHandler(MessageHandler handler)
+{
+    slots().message = std::move(handler);
+}
 
 std::string consoleMessageLine(MessageKind kind, std::u16string_view text)
 {
@@ -49,7 +54,10 @@ void showMessage(MessageKind kind, std::u16string_view text)
     std::fflush(stderr);
 }
 
-void setBusyCursorHandler(BusyCursorHandler handler) { slots().busy = std::move(handler); }
+void setBusyCursorHandler(BusyCursorHandler handler)
+{
+    slots().busy = std::move(handler);
+}
 
 void showBusyCursor()
 {
@@ -65,9 +73,15 @@ void hideBusyCursor()
         slots().busy(false);
 }
 
-int busyCursorDepth() { return slots().busyDepth; }
+int busyCursorDepth()
+{
+    return slots().busyDepth;
+}
 
-void setTextPromptHandler(TextPromptHandler handler) { slots().prompt = std::move(handler); }
+void setTextPromptHandler(TextPromptHandler handler)
+{
+    slots().prompt = std::move(handler);
+}
 
 void promptShortText(uint8_t *buffer, int32_t capacity, std::u16string_view caption)
 {

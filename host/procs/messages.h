@@ -16,7 +16,8 @@
 #include <string>
 #include <string_view>
 
-namespace kxhost {
+namespace kxhost
+{
 
 enum class MessageKind { Information, Error };
 

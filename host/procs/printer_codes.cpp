@@ -5,9 +5,11 @@
 
 #include "kxrb/hostprocs.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
-namespace {
+namespace
+{
 
 constexpr char16_t ESC = 0x1B, SI = 0x0F, DC2 = 0x12;
 

@@ -13,7 +13,8 @@
 #include <cstdint>
 #include <string>
 
-namespace kxhost {
+namespace kxhost
+{
 
 // The sequence of a control code (a TZnakiSterujace ordinal, 0 to 8); empty for any other
 // number.

@@ -19,13 +19,16 @@
 #include "procs/words_pl.h"
 #include "procs/working_time.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
-namespace {
+namespace
+{
 
 // Procedure names exactly as the SDK spells them, by identifier.
 #define KXHOST_PROC_NAME(id, name) inline constexpr std::u16string_view id = u"" name;
-namespace names {
+namespace names
+{
 KXRB_HOST_PROCEDURES(KXHOST_PROC_NAME)
 }
 #undef KXHOST_PROC_NAME
@@ -54,16 +57,23 @@ std::map<std::u16string, const void *, std::less<>> &table();
 
 } // namespace
 
-namespace hp {
+namespace hp
+{
 
-uint8_t KXRB_CALL G_DrukDoPlikTekstowy() { return hostSettings().printingToTextFile; }
+uint8_t KXRB_CALL G_DrukDoPlikTekstowy()
+{
+    return hostSettings().printingToTextFile;
+}
 
 KxDateTime KXRB_CALL GetDateRF(int32_t code, uint8_t period, uint8_t periodStart, int32_t count)
 {
     return relativeDate(code, period != 0, periodStart != 0, count, localToday());
 }
 
-int32_t KXRB_CALL StrToInt0(KxStr text) { return parseInt0(view(text)); }
+int32_t KXRB_CALL StrToInt0(KxStr text)
+{
+    return parseInt0(view(text));
+}
 
 int32_t KXRB_CALL GetIloscPol(KxStr text, char16_t separator)
 {
@@ -75,14 +85,20 @@ void KXRB_CALL GetNazwaPola(KxStr text, int32_t index, char16_t separator, KxStr
     assign(result, itemAt(view(text), index, separator));
 }
 
-uint8_t KXRB_CALL zg_NazProg_JestDysData() { return hostSettings().distributorData; }
+uint8_t KXRB_CALL zg_NazProg_JestDysData()
+{
+    return hostSettings().distributorData;
+}
 
 void KXRB_CALL zg_NazProg_DaneDystrybutora(KxStr *result)
 {
     assign(result, hostSettings().distributorProgramName);
 }
 
-void KXRB_CALL GetFileVersionInfoParam(KxStr *result) { assign(result, hostSettings().fileVersion); }
+void KXRB_CALL GetFileVersionInfoParam(KxStr *result)
+{
+    assign(result, hostSettings().fileVersion);
+}
 
 void KXRB_CALL GetZnakSterujacy(int32_t code, KxStr *result)
 {
@@ -175,9 +191,15 @@ void KXRB_CALL AdresPelny(KxStr postalCode, KxStr postOffice, KxStr locality, Kx
                                view(houseNumber), view(flatNumber)));
 }
 
-void KXRB_CALL Miesiac(int32_t month, KxStr *result) { assign(result, monthName(month)); }
+void KXRB_CALL Miesiac(int32_t month, KxStr *result)
+{
+    assign(result, monthName(month));
+}
 
-void KXRB_CALL DzienTygodnia(int32_t day, KxStr *result) { assign(result, weekdayName(day)); }
+void KXRB_CALL DzienTygodnia(int32_t day, KxStr *result)
+{
+    assign(result, weekdayName(day));
+}
 
 void KXRB_CALL DzienTygodniaSkrot(int32_t day, KxStr *result)
 {
@@ -227,28 +249,44 @@ void KXRB_CALL Inf(KxStr message, int32_t)
     showMessage(MessageKind::Information, view(message));
 }
 
-void KXRB_CALL BladOk(KxStr message, int32_t) { showMessage(MessageKind::Error, view(message)); }
+void KXRB_CALL BladOk(KxStr message, int32_t)
+{
+    showMessage(MessageKind::Error, view(message));
+}
 
 void KXRB_CALL KonfQIR_GmWydrDefTxtSeparator(KxStr *result)
 {
     assign(result, hostSettings().textFileSeparator);
 }
 
-int32_t KXRB_CALL zg_InterfaceProp_KolorEditInActiv() { return hostSettings().editColourInactive; }
+int32_t KXRB_CALL zg_InterfaceProp_KolorEditInActiv()
+{
+    return hostSettings().editColourInactive;
+}
 
-int32_t KXRB_CALL zg_InterfaceProp_KolorEditActiv() { return hostSettings().editColourActive; }
+int32_t KXRB_CALL zg_InterfaceProp_KolorEditActiv()
+{
+    return hostSettings().editColourActive;
+}
 
-void KXRB_CALL ShowKlepsydra() { showBusyCursor(); }
+void KXRB_CALL ShowKlepsydra()
+{
+    showBusyCursor();
+}
 
-void KXRB_CALL HideKlepsydra() { hideBusyCursor(); }
+void KXRB_CALL HideKlepsydra()
+{
+    hideBusyCursor();
+}
 
 } // namespace hp
 
-namespace {
+namespace
+{
 
 // Each entry is checked against the SDK's type of its procedure.
-#define KXHOST_ENTRY(id)                                                                       \
-    static_assert(std::is_same_v<decltype(&hp::id), KxHP_##id>, "entry " #id " of wrong shape"); \
+#define KXHOST_ENTRY(id)                                                                           \
+    static_assert(std::is_same_v<decltype(&hp::id), KxHP_##id>, "entry " #id " of wrong shape");   \
     m.emplace(std::u16string(names::id), reinterpret_cast<const void *>(&hp::id));
 
 std::map<std::u16string, const void *, std::less<>> &table()

@@ -12,10 +12,12 @@
 #define KXHOST_PROCS_PROCEDURES_H
 
 #include <string_view>
+#include <type_traits>
 
 #include "kxrb/hostprocs.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
 // The entry registered for a procedure name (exact, case-sensitive), or null.
 const void *hostProcedureEntry(std::u16string_view name);
@@ -25,13 +27,16 @@ const void *hostProcedureEntry(std::u16string_view name);
 void registerHostProcedure(std::u16string_view name, const void *entry);
 
 // Typed form: registerHostProcedure<KxHP_zg_UserId>(u"zg_UserId", &myUserId).
-template <class Entry> void registerHostProcedure(std::u16string_view name, Entry entry)
+template <class Entry>
+requires std::is_function_v<std::remove_pointer_t<Entry>>
+void registerHostProcedure(std::u16string_view name, Entry entry)
 {
     registerHostProcedure(name, reinterpret_cast<const void *>(entry));
 }
 
 // The entries, named after the SDK identifiers of their procedures.
-namespace hp {
+namespace hp
+{
 
 uint8_t KXRB_CALL G_DrukDoPlikTekstowy();
 KxDateTime KXRB_CALL GetDateRF(int32_t code, uint8_t period, uint8_t periodStart, int32_t count);

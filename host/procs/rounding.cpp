@@ -3,14 +3,18 @@
  */
 #include "procs/rounding.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
-namespace kxhost {
+namespace kxhost
+{
 
-namespace {
+namespace
+{
 
 using u128 = unsigned __int128;
 
@@ -29,8 +33,41 @@ KxCurrency signedResult(u128 magnitude, bool negative)
     return magnitude >= kMaxMagnitude ? saturate(false) : KxCurrency(magnitude);
 }
 
-bool isSpace(char16_t c) { return c == u' ' || c == u'\t' || c == 0x00A0 || c == 0x202F; }
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+// The significant digits and the decimal exponent of mag > 0: mag = d.ddd x 10^exponent.
+// A double holds 15 significant digits reliably; one that lies next to (or on) the double
+// of its 15-digit decimal is that decimal with binary noise: 2.675, 0.1 + 0.2. Other doubles
+// take their shortest exact decimal (922337203685477.5 keeps its 16 digits). A value that
+// is no double at all is a genuine 80-bit one and keeps the 19 digits of that format,
+// enough for every currency amount converted to it.
+int decimalDigits(long double mag, std::string &digits)
+{
+    char buf[64];
+    double d = static_cast<double>(mag);
+    if (std::isfinite(d) && static_cast<long double>(d) == mag) {
+        std::snprintf(buf, sizeof buf, "%.14e", d);
+        double decimal = std::strtod(buf, nullptr);
+        if (decimal != d && std::nextafter(decimal, d) != d) {
+            auto r = std::to_chars(buf, buf + sizeof buf - 1, d, std::chars_format::scientific);
+            *r.ptr = 0;
+        }
+    } else {
+        std::snprintf(buf, sizeof buf, "%.18Le", mag);
+    }
+    const char *p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            digits += *p;
+    return *p == 'e' ? std::atoi(p + 1) : 0;
+}
+
+bool isSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == 0x00A0 || c == 0x202F;
+}
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 } // namespace
 
@@ -45,17 +82,8 @@ KxCurrency roundToCurrency(uint8_t precision, KxExtended value, RoundingMode mod
     if (places > 4)
         places = 4;
 
-    // The decimal digits the value's type holds reliably: d.ddd...e+X.
-    long double mag = std::fabs(value);
-    int significant = static_cast<long double>(static_cast<double>(value)) == value ? 15 : 18;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*Le", significant - 1, mag);
     std::string digits;
-    const char *p = buf;
-    for (; *p && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9')
-            digits += *p;
-    int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+    int exponent = decimalDigits(std::fabs(value), digits);
 
     // value x 10^places = digits x 10^shift
     int n = int(digits.size());

@@ -4,9 +4,11 @@
  *
  * Rounding works on the decimal form of the value, not on its binary one: 2.675 is stored
  * as 2.67499999999999982236431605997495353221893310546875, yet a user who typed 2.675
- * expects 2.68. The value is first written with the digits its type holds reliably (15
- * significant digits for a value that is exactly a double, 18 for a genuine 80-bit one),
- * and those digits are rounded.
+ * expects 2.68, and 0.1 + 0.2 rounded up to one place should stay 0.3. A double that lies
+ * next to the double of its 15-significant-digit decimal (what a double holds reliably) is
+ * taken as that decimal; other doubles as their shortest exact decimal; a genuine 80-bit
+ * value with the 19 digits of that format, which keeps every currency amount converted to
+ * it exact.
  *
  * The precision is a byte. 0 to 4 are decimal places; more than 4 places round to 4, the
  * most a currency value holds. Bytes 128 to 255 are negative precisions (the report code
@@ -22,7 +24,8 @@
 
 #include "kxrb/types.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
 enum class RoundingMode {
     HalfAwayFromZero, // ordinary rounding: 2.5 -> 3, -2.5 -> -3

@@ -3,7 +3,8 @@
  */
 #include "procs/settings.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
 HostSettings &hostSettings()
 {

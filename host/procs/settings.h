@@ -13,7 +13,8 @@
 #include <cstdint>
 #include <string>
 
-namespace kxhost {
+namespace kxhost
+{
 
 struct HostSettings {
     // True while the host prints a report to a text file (character printer output).

@@ -5,7 +5,8 @@
 
 #include "procs/settings.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
 void kodujDekoduj(uint8_t *data, size_t n, uint32_t seed)
 {
@@ -16,6 +17,9 @@ void kodujDekoduj(uint8_t *data, size_t n, uint32_t seed)
     }
 }
 
-void kodujDekoduj(uint8_t *data, size_t n) { kodujDekoduj(data, n, hostSettings().templateCodingSeed); }
+void kodujDekoduj(uint8_t *data, size_t n)
+{
+    kodujDekoduj(data, n, hostSettings().templateCodingSeed);
+}
 
 } // namespace kxhost

@@ -15,7 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace kxhost {
+namespace kxhost
+{
 
 void kodujDekoduj(uint8_t *data, size_t n, uint32_t seed);
 // With the seed of the host settings.

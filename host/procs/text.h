@@ -11,7 +11,8 @@
 #include <string>
 #include <string_view>
 
-namespace kxhost {
+namespace kxhost
+{
 
 // Polish alphabetical order: a ą b c ć d e ę f g h i j k l ł m n ń o ó p q r s ś t u v w x
 // y z ź ż. Texts compare first by their letters regardless of case; only texts that are

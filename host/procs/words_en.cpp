@@ -5,19 +5,20 @@
 
 #include "procs/amount_parts.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
-namespace {
+namespace
+{
 
-const std::u16string kUnits[] = {u"",         u"one",       u"two",      u"three",
-                                 u"four",     u"five",      u"six",      u"seven",
-                                 u"eight",    u"nine",      u"ten",      u"eleven",
-                                 u"twelve",   u"thirteen",  u"fourteen", u"fifteen",
-                                 u"sixteen",  u"seventeen", u"eighteen", u"nineteen"};
+const std::u16string kUnits[] = {u"",        u"one",     u"two",       u"three",    u"four",
+                                 u"five",    u"six",     u"seven",     u"eight",    u"nine",
+                                 u"ten",     u"eleven",  u"twelve",    u"thirteen", u"fourteen",
+                                 u"fifteen", u"sixteen", u"seventeen", u"eighteen", u"nineteen"};
 const std::u16string kTens[] = {u"",      u"",      u"twenty",  u"thirty", u"forty",
                                 u"fifty", u"sixty", u"seventy", u"eighty", u"ninety"};
 // Short scale; index k names 1000^k.
-const std::u16string kScales[] = {u"",         u"thousand",    u"million", u"billion",
+const std::u16string kScales[] = {u"",         u"thousand",    u"million",    u"billion",
                                   u"trillion", u"quadrillion", u"quintillion"};
 
 void appendWord(std::u16string &out, const std::u16string &word)

@@ -5,22 +5,30 @@
 
 #include "procs/amount_parts.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
-namespace {
+namespace
+{
 
-const std::u16string kUnits[] = {u"",          u"jeden",        u"dwa",          u"trzy",
-                                 u"cztery",    u"pięć",         u"sześć",        u"siedem",
-                                 u"osiem",     u"dziewięć",     u"dziesięć",     u"jedenaście",
-                                 u"dwanaście", u"trzynaście",   u"czternaście",  u"piętnaście",
+const std::u16string kUnits[] = {u"",           u"jeden",        u"dwa",         u"trzy",
+                                 u"cztery",     u"pięć",         u"sześć",       u"siedem",
+                                 u"osiem",      u"dziewięć",     u"dziesięć",    u"jedenaście",
+                                 u"dwanaście",  u"trzynaście",   u"czternaście", u"piętnaście",
                                  u"szesnaście", u"siedemnaście", u"osiemnaście", u"dziewiętnaście"};
-const std::u16string kTens[] = {u"",           u"",           u"dwadzieścia",
-                                u"trzydzieści", u"czterdzieści", u"pięćdziesiąt",
-                                u"sześćdziesiąt", u"siedemdziesiąt", u"osiemdziesiąt",
+const std::u16string kTens[] = {u"",
+                                u"",
+                                u"dwadzieścia",
+                                u"trzydzieści",
+                                u"czterdzieści",
+                                u"pięćdziesiąt",
+                                u"sześćdziesiąt",
+                                u"siedemdziesiąt",
+                                u"osiemdziesiąt",
                                 u"dziewięćdziesiąt"};
-const std::u16string kHundreds[] = {u"",        u"sto",      u"dwieście", u"trzysta",
-                                    u"czterysta", u"pięćset",  u"sześćset", u"siedemset",
-                                    u"osiemset", u"dziewięćset"};
+const std::u16string kHundreds[] = {u"",          u"sto",        u"dwieście", u"trzysta",
+                                    u"czterysta", u"pięćset",    u"sześćset", u"siedemset",
+                                    u"osiemset",  u"dziewięćset"};
 
 struct Scale {
     std::u16string singular, plural, genitivePlural;

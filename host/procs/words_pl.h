@@ -15,7 +15,8 @@
 
 #include "kxrb/types.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
 // The Polish cardinal of n ("zero" for 0, "minus " in front of a negative number).
 std::u16string polishNumberWords(int64_t n);

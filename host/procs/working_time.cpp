@@ -5,9 +5,11 @@
 
 #include <cmath>
 
-namespace kxhost {
+namespace kxhost
+{
 
-namespace {
+namespace
+{
 
 constexpr int64_t kMinutesPerDay = 1440;
 
@@ -25,9 +27,15 @@ int64_t overlap(int64_t a1, int64_t a2, int64_t b1, int64_t b2)
 
 } // namespace
 
-void setWorkingDayLookup(WorkingDayLookup lookup) { lookupSlot() = std::move(lookup); }
+void setWorkingDayLookup(WorkingDayLookup lookup)
+{
+    lookupSlot() = std::move(lookup);
+}
 
-const WorkingDayLookup &workingDayLookup() { return lookupSlot(); }
+const WorkingDayLookup &workingDayLookup()
+{
+    return lookupSlot();
+}
 
 KxCurrency shiftHours(const WorkingTime &time, int shift)
 {
@@ -46,7 +54,8 @@ KxCurrency shiftHours(const WorkingTime &time, int shift)
     // first day it could reach.
     int64_t from = shift == 2 ? 14 * 60 : 22 * 60, to = shift == 2 ? 22 * 60 : 30 * 60;
     int64_t minutes = 0;
-    int64_t firstDay = (s >= 0 ? s / kMinutesPerDay : -((-s + kMinutesPerDay - 1) / kMinutesPerDay));
+    int64_t firstDay =
+        (s >= 0 ? s / kMinutesPerDay : -((-s + kMinutesPerDay - 1) / kMinutesPerDay));
     for (int64_t day = firstDay - 1; day * kMinutesPerDay <= e; ++day) {
         int64_t base = day * kMinutesPerDay;
         minutes += overlap(s, e, base + from, base + to);

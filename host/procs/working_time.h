@@ -18,7 +18,8 @@
 
 #include "kxrb/types.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
 struct WorkingTime {
     KxDateTime start = 0, end = 0;

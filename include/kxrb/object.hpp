@@ -265,6 +265,20 @@ template <> struct Param<void *> {
     static constexpr int32_t kind = kxtObject;
     static constexpr int32_t flags = kxpByValue;
 };
+/* Text handles are pointers, but they are passed by value. */
+template <> struct Param<KxStr> {
+    static constexpr int32_t kind = kxtString;
+    static constexpr int32_t flags = kxpByValue;
+};
+template <> struct Param<KxAnsiStr> {
+    static constexpr int32_t kind = kxtAnsiString;
+    static constexpr int32_t flags = kxpByValue;
+};
+/* A text by reference (var). */
+template <> struct Param<KxStr *> {
+    static constexpr int32_t kind = kxtString;
+    static constexpr int32_t flags = kxpVar;
+};
 
 template <class C> C *self(void *p) { return static_cast<C *>(static_cast<KxObject *>(p)); }
 
@@ -316,6 +330,9 @@ struct MethodThunk<M> {
         R r = (self<C>(obj)->*M)(a...);
         if constexpr (std::is_same_v<R, KxStr>) {
             kxStrRelease(*result);
+            *result = r;
+        } else if constexpr (std::is_same_v<R, KxAnsiStr>) {
+            kxStrReleaseRaw(*result);
             *result = r;
         } else if constexpr (std::is_same_v<R, KxVariant>) {
             kxVariantClear(result);

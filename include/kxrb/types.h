@@ -406,7 +406,7 @@ static inline void kxVariantClear(KxVariant *v)
     case kxvarDispatch:
         if (v->vUnknown) {
             /* IUnknown::Release is slot 2 */
-            typedef uint32_t(KXRB_CALL * ReleaseFn)(void *);
+            typedef int32_t(KXRB_CALL * ReleaseFn)(void *);
             ReleaseFn rel = (*(ReleaseFn *const *)v->vUnknown)[2];
             rel(v->vUnknown);
         }
@@ -436,7 +436,7 @@ static inline void kxVariantCopy(KxVariant *dest, const KxVariant *src)
     case kxvarUnknown:
     case kxvarDispatch:
         if (src->vUnknown) {
-            typedef uint32_t(KXRB_CALL * AddRefFn)(void *);
+            typedef int32_t(KXRB_CALL * AddRefFn)(void *);
             AddRefFn add = (*(AddRefFn *const *)src->vUnknown)[1];
             add(src->vUnknown);
         }

@@ -198,8 +198,22 @@ bool PropertyExists(void *obj, std::u16string_view name)
 
 int32_t GetOrdProperty(void *obj, std::u16string_view name)
 {
-    if (const KxPropertyInfo *p = obj ? FindPublishedProperty(obj, name) : nullptr)
+    if (const KxPropertyInfo *p = obj ? FindPublishedProperty(obj, name) : nullptr) {
+        // Ordinals are read natively: a Boolean is 0 or 1, not a variant's -1.
+        if (p->kind == kxtBoolean || p->kind == kxtByte) {
+            uint8_t x = 0;
+            if (p->get)
+                p->get(obj, &x);
+            return x;
+        }
+        if (p->kind == kxtChar) {
+            char16_t c = 0;
+            if (p->get)
+                p->get(obj, &c);
+            return c;
+        }
         return variants::toInt32(*ReadPublishedProperty(obj, *p).get());
+    }
     kxrb::Text n = text(name);
     if (kxGlobal::rttiPropertyExist(obj, n))
         return variants::toInt32(*kxGlobal::rttiPropertyRead(obj, n).get());

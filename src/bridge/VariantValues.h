@@ -32,5 +32,12 @@ bool parseInteger(std::u16string_view text, int64_t &out);
 namespace kx::variants {
 // The usual variant conversions (raising the variant conversion error where they fail).
 int32_t toInt32(const KxVariant &v);
+int64_t toInt64(const KxVariant &v);
+bool toBool(const KxVariant &v);
+double toDouble(const KxVariant &v);
+KxCurrency toCurrency(const KxVariant &v);
+KxDateTime toDateTime(const KxVariant &v);
 std::u16string toText(const KxVariant &v);
+// An address carried as an integer (objects and pointers); 0 for empty.
+void *toPointer(const KxVariant &v);
 } // namespace kx::variants

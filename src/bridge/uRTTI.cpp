@@ -127,6 +127,8 @@ struct ArgSlot {
         kxVariantInit(&variant);
         method = {nullptr, nullptr};
     }
+    ArgSlot(const ArgSlot &) = delete;
+    ArgSlot &operator=(const ArgSlot &) = delete;
     ~ArgSlot()
     {
         kxStrRelease(ownedStr);
@@ -424,7 +426,7 @@ kxrb::Variant InvokeByName(void *obj, std::u16string_view method, const KxVarian
         kx::raise("EInsufficientRtti", msg);
     }
 
-    std::vector<ArgSlot> slots(size_t(count));
+    std::vector<ArgSlot> slots(static_cast<size_t>(count));
     std::vector<void *> values;
     values.reserve(size_t(count) + 2);
     void *self = obj;

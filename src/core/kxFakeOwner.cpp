@@ -32,7 +32,7 @@ rtl::TComponent *TkxFakeOwner::GetFakeOwner(void *aTrueOwner)
 {
     if (!aTrueOwner)
         return nullptr;
-    if (rtl::TComponent *own = rtl::AsLibraryComponent(aTrueOwner))
+    if (rtl::TComponent *own = kxAsLibraryComponent(aTrueOwner))
         return own;
     if (g_dictionary) {
         auto it = g_dictionary->find(aTrueOwner);
@@ -48,7 +48,7 @@ void TkxFakeOwner::kxFreeNotification(void *aObject)
         return;
     auto it = g_dictionary->find(aObject);
     if (it != g_dictionary->end())
-        delete it->second; // its destructor removes the entry
+        it->second->Free(); // its destructor removes the entry
 }
 
 void TkxFakeOwner::CreateDictionary()
@@ -68,18 +68,18 @@ int32_t TkxFakeOwner::RegisteredCount()
     return g_dictionary ? int32_t(g_dictionary->size()) : 0;
 }
 
-const KxClassDescriptor *TkxFakeOwner::ClassDescriptor()
-{
-    static kxrb::ClassBuilder b(u"TkxFakeOwner", u"RBMgrImpl", rtl::TComponent::ClassDescriptor());
-    static const KxClassDescriptor *d = b.build();
-    return d;
-}
+RTL_DEFINE_CLASS(TkxFakeOwner, rtl::TComponent, u"RBMgrImpl", nullptr)
 
-const KxClassDescriptor *KXRB_CALL TkxFakeOwner::kxClass() const { return ClassDescriptor(); }
+rtl::TComponent *kxAsLibraryComponent(void *obj)
+{
+    if (!rtl::IsLibraryComponent(obj))
+        return nullptr;
+    return static_cast<rtl::TComponent *>(static_cast<kxrb::KxObject *>(obj));
+}
 
 kxResolvedOwner kxResolveOwner(void *owner)
 {
-    if (rtl::TComponent *own = rtl::AsLibraryComponent(owner))
+    if (rtl::TComponent *own = kxAsLibraryComponent(owner))
         if (auto *fake = dynamic_cast<TkxFakeOwner *>(own))
             return {fake, fake->TrueOwner()};
     return {TkxFakeOwner::GetFakeOwner(owner), owner};

@@ -10,9 +10,11 @@
 
 #include <cstdint>
 
-#include "rtl/classes.h"
+#include "rtl/application.h"
+#include "rtl/tcomponent.h"
 
 class TkxFakeOwner : public rtl::TComponent {
+    RTL_CLASS(TkxFakeOwner)
 public:
     TkxFakeOwner(rtl::TComponent *AOwner, void *aTrueOwner);
     ~TkxFakeOwner() override;
@@ -30,9 +32,6 @@ public:
     static void FreeDictionary();
     static int32_t RegisteredCount();
 
-    const KxClassDescriptor *KXRB_CALL kxClass() const override;
-    static const KxClassDescriptor *ClassDescriptor();
-
 private:
     void *FTrueOwner;
 };
@@ -44,3 +43,6 @@ struct kxResolvedOwner {
     void *trueOwner;
 };
 kxResolvedOwner kxResolveOwner(void *owner);
+
+// The library component an opaque owner reference denotes, or null for anything else.
+rtl::TComponent *kxAsLibraryComponent(void *obj);

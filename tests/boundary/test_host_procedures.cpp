@@ -323,6 +323,7 @@ TEST_F(ProbeTest, TextsAllocatedOnOneSideAreReleasedOnTheOther)
 {
     Resolver::instance().procedures[u"Slownie"] = reinterpret_cast<void *>(&slownieAssigns);
     useResolver();
+    probe->callWrapper("Slownie"); // the probe's own argument texts are made on first use
     int64_t before = liveAllocations();
     for (int i = 0; i < 100; ++i) {
         kxrb::Variant v = probe->callWrapper("Slownie");

@@ -11,7 +11,7 @@
 #include "bridge/uRTTI.h"
 #include "core/kxFakeOwner.h"
 #include "data/DB_RTTI.h"
-#include "rtl/classes.h"
+#include "rtl/tcomponent.h"
 
 #define PROBE_API extern "C" KXRB_API
 
@@ -172,7 +172,7 @@ public:
     void SetCount(int32_t n) { firstCalls = n; }
     const KxClassDescriptor *KXRB_CALL kxClass() const override
     {
-        static kxrb::ClassBuilder b(u"TProbeObject", u"ProbeUnit", rtl::TComponent::ClassDescriptor());
+        static kxrb::ClassBuilder b(u"TProbeObject", u"ProbeUnit", rtl::TComponent::staticClass());
         static const KxClassDescriptor *d =
             b.property<&TProbeObject::GetCount, &TProbeObject::SetCount>(u"Count")
                 .method<&TProbeObject::First>(u"First")
@@ -218,7 +218,7 @@ PROBE_API uint8_t kxProbeAlive(void *component)
 
 PROBE_API void kxProbeFree(void *component)
 {
-    delete static_cast<rtl::TComponent *>(static_cast<kxrb::KxObject *>(component));
+    static_cast<rtl::TComponent *>(static_cast<kxrb::KxObject *>(component))->Free();
 }
 
 PROBE_API void *kxProbeNewObject() { return static_cast<kxrb::KxObject *>(new TProbeObject()); }

@@ -1,0 +1,663 @@
+/*
+ * Date-time arithmetic, FormatDateTime and the date/time text scanners.
+ */
+#include "rtl/datetime.h"
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <string>
+
+#include "rtl/casemap.h"
+#include "rtl/exceptions.h"
+#include "rtl/format.h"
+
+namespace rtl {
+
+namespace {
+
+constexpr int64_t kMSecsPerDay = 86400000;
+constexpr int kMonthDays[2][12] = {{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
+                                   {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}};
+
+struct Stamp {
+    int64_t date; // days since 0001-01-01, that day being 1
+    int64_t time; // milliseconds of the day
+};
+
+// The whole value is rounded to the millisecond first, so 0.9999999999 is the next midnight.
+Stamp stampOf(TDateTime dt)
+{
+    int64_t ms = std::llround(dt * MSecsPerDay);
+    int64_t days = ms / kMSecsPerDay; // truncates toward zero, as the day part of a negative value
+    return {DateDelta + days, (ms < 0 ? -ms : ms) % kMSecsPerDay};
+}
+
+} // namespace
+
+bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+int DaysInAMonth(int year, int month) { return kMonthDays[IsLeapYear(year)][month - 1]; }
+
+bool TryEncodeDate(int year, int month, int day, TDateTime &value)
+{
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+        day > DaysInAMonth(year, month))
+        return false;
+    const int *table = kMonthDays[IsLeapYear(year)];
+    int64_t d = day;
+    for (int m = 0; m < month - 1; ++m)
+        d += table[m];
+    int64_t i = year - 1;
+    value = double(i * 365 + i / 4 - i / 100 + i / 400 + d - DateDelta);
+    return true;
+}
+
+bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime &value)
+{
+    if (hour < 0 || hour >= 24 || min < 0 || min >= 60 || sec < 0 || sec >= 60 || msec < 0 ||
+        msec >= 1000)
+        return false;
+    value = double(((int64_t(hour) * 60 + min) * 60 + sec) * 1000 + msec) / MSecsPerDay;
+    return true;
+}
+
+TDateTime EncodeDate(int year, int month, int day)
+{
+    TDateTime v;
+    if (!TryEncodeDate(year, month, day, v))
+        throw EConvertError(u"Invalid argument to date encode");
+    return v;
+}
+
+TDateTime EncodeTime(int hour, int min, int sec, int msec)
+{
+    TDateTime v;
+    if (!TryEncodeTime(hour, min, sec, msec, v))
+        throw EConvertError(u"Invalid argument to time encode");
+    return v;
+}
+
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec)
+{
+    TDateTime d = EncodeDate(year, month, day);
+    TDateTime t = EncodeTime(hour, min, sec, msec);
+    return d >= 0 ? d + t : d - t;
+}
+
+void DecodeDate(TDateTime dt, int &year, int &month, int &day)
+{
+    int64_t t = stampOf(dt).date;
+    if (t <= 0) {
+        year = month = day = 0;
+        return;
+    }
+    constexpr int64_t D1 = 365, D4 = D1 * 4 + 1, D100 = D4 * 25 - 1, D400 = D100 * 4 + 1;
+    --t;
+    int64_t y = 1;
+    y += (t / D400) * 400;
+    t %= D400;
+    int64_t i = t / D100, d = t % D100;
+    if (i == 4) {
+        --i;
+        d += D100;
+    }
+    y += i * 100;
+    y += (d / D4) * 4;
+    d %= D4;
+    i = d / D1;
+    d %= D1;
+    if (i == 4) {
+        --i;
+        d += D1;
+    }
+    y += i;
+    const int *table = kMonthDays[IsLeapYear(int(y))];
+    int m = 0;
+    while (d >= table[m])
+        d -= table[m++];
+    year = int(y);
+    month = m + 1;
+    day = int(d) + 1;
+}
+
+void DecodeTime(TDateTime dt, int &hour, int &min, int &sec, int &msec)
+{
+    int64_t t = stampOf(dt).time;
+    hour = int(t / 3600000);
+    min = int(t / 60000 % 60);
+    sec = int(t / 1000 % 60);
+    msec = int(t % 1000);
+}
+
+void DecodeDateTime(TDateTime dt, int &year, int &month, int &day, int &hour, int &min, int &sec,
+                    int &msec)
+{
+    DecodeDate(dt, year, month, day);
+    DecodeTime(dt, hour, min, sec, msec);
+}
+
+TDateTime Now()
+{
+    auto now = std::chrono::system_clock::now();
+    std::time_t tt = std::chrono::system_clock::to_time_t(now);
+    std::tm tm{};
+    localtime_r(&tt, &tm);
+    int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+                 1000);
+    return EncodeDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday) +
+           EncodeTime(tm.tm_hour, tm.tm_min, tm.tm_sec, ms < 0 ? 0 : ms);
+}
+
+TDateTime Date() { return DateOf(Now()); }
+TDateTime Time() { return TimeOf(Now()); }
+TDateTime DateOf(TDateTime dt) { return double(stampOf(dt).date - DateDelta); }
+TDateTime TimeOf(TDateTime dt) { return double(stampOf(dt).time) / MSecsPerDay; }
+
+int DayOfWeek(TDateTime dt)
+{
+    // 0001-01-01 (stamp date 1) was a Monday.
+    return int(stampOf(dt).date % 7) + 1;
+}
+
+int YearOf(TDateTime dt)
+{
+    int y, m, d;
+    DecodeDate(dt, y, m, d);
+    return y;
+}
+
+int MonthOf(TDateTime dt)
+{
+    int y, m, d;
+    DecodeDate(dt, y, m, d);
+    return m;
+}
+
+int DayOf(TDateTime dt)
+{
+    int y, m, d;
+    DecodeDate(dt, y, m, d);
+    return d;
+}
+
+TDateTime IncDay(TDateTime dt, int days) { return dt + days; }
+
+TDateTime IncMonth(TDateTime dt, int months)
+{
+    int y, m, d;
+    DecodeDate(dt, y, m, d);
+    int total = y * 12 + (m - 1) + months;
+    y = total / 12;
+    m = total % 12 + 1;
+    if (d > DaysInAMonth(y, m))
+        d = DaysInAMonth(y, m);
+    TDateTime r = EncodeDate(y, m, d);
+    TDateTime t = TimeOf(dt);
+    return r >= 0 ? r + t : r - t;
+}
+
+TDateTime IncYear(TDateTime dt, int years) { return IncMonth(dt, years * 12); }
+
+TDateTime StartOfTheMonth(TDateTime dt)
+{
+    int y, m, d;
+    DecodeDate(dt, y, m, d);
+    return EncodeDate(y, m, 1);
+}
+
+TDateTime EndOfTheMonth(TDateTime dt)
+{
+    int y, m, d;
+    DecodeDate(dt, y, m, d);
+    return EncodeDateTime(y, m, DaysInAMonth(y, m), 23, 59, 59, 999);
+}
+
+TDateTime StartOfTheYear(TDateTime dt) { return EncodeDate(YearOf(dt), 1, 1); }
+
+TDateTime EndOfTheYear(TDateTime dt) { return EncodeDateTime(YearOf(dt), 12, 31, 23, 59, 59, 999); }
+
+TDateTime StartOfTheDay(TDateTime dt) { return DateOf(dt); }
+
+TDateTime EndOfTheDay(TDateTime dt)
+{
+    int y, m, d;
+    DecodeDate(dt, y, m, d);
+    return EncodeDateTime(y, m, d, 23, 59, 59, 999);
+}
+
+// ---- FormatDateTime ------------------------------------------------------------------------------
+
+namespace {
+
+char16_t lowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+
+bool startsWithNoCase(std::u16string_view s, size_t i, std::u16string_view what)
+{
+    return s.size() - i >= what.size() && CompareText(s.substr(i, what.size()), what) == 0;
+}
+
+void appendNumber(std::u16string &out, int value, int digits)
+{
+    std::u16string n;
+    std::string a = std::to_string(value);
+    n.assign(a.begin(), a.end());
+    if (int(n.size()) < digits)
+        n.insert(0, size_t(digits) - n.size(), u'0');
+    out += n;
+}
+
+void formatInto(std::u16string &out, std::u16string_view pic, TDateTime dt,
+                const TFormatSettings &fs, int depth)
+{
+    if (depth > 2)
+        return; // a picture that names itself (c inside ShortDateFormat) stops here
+    int year, month, day, hour, min, sec, msec;
+    DecodeDateTime(dt, year, month, day, hour, min, sec, msec);
+    char16_t lastToken = 0;
+    size_t i = 0;
+    while (i < pic.size()) {
+        char16_t c = pic[i];
+        char16_t token = lowerAscii(c);
+        if (token == u'm' && lastToken == u'h')
+            token = u'n';
+        auto count = [&] {
+            size_t j = i;
+            while (j < pic.size() && lowerAscii(pic[j]) == lowerAscii(c))
+                ++j;
+            size_t n = j - i;
+            i = j;
+            return int(n);
+        };
+        switch (token) {
+        case u'y': {
+            int n = count();
+            if (n <= 2)
+                appendNumber(out, year % 100, 2);
+            else
+                appendNumber(out, year, 4);
+            break;
+        }
+        case u'm': {
+            int n = count();
+            if (n <= 2)
+                appendNumber(out, month, n);
+            else if (n == 3)
+                out += fs.ShortMonthNames[month - 1].view();
+            else
+                out += fs.LongMonthNames[month - 1].view();
+            break;
+        }
+        case u'd': {
+            int n = count();
+            int dow = DayOfWeek(dt) - 1;
+            if (n <= 2)
+                appendNumber(out, day, n);
+            else if (n == 3)
+                out += fs.ShortDayNames[dow].view();
+            else if (n == 4)
+                out += fs.LongDayNames[dow].view();
+            else if (n == 5)
+                formatInto(out, fs.ShortDateFormat.view(), dt, fs, depth + 1);
+            else
+                formatInto(out, fs.LongDateFormat.view(), dt, fs, depth + 1);
+            break;
+        }
+        case u'h': {
+            size_t at = i;
+            int n = count();
+            // A 12-hour clock when an am/pm marker follows before the next hour.
+            bool twelve = false;
+            char16_t quote = 0;
+            for (size_t j = at + size_t(n); j < pic.size(); ++j) {
+                char16_t p = pic[j];
+                if (quote) {
+                    if (p == quote)
+                        quote = 0;
+                    continue;
+                }
+                if (p == u'\'' || p == u'"') {
+                    quote = p;
+                } else if (p == u'a' || p == u'A') {
+                    twelve = startsWithNoCase(pic, j, u"am/pm") || startsWithNoCase(pic, j, u"a/p") ||
+                             startsWithNoCase(pic, j, u"ampm");
+                    break;
+                } else if (p == u'h' || p == u'H') {
+                    break;
+                }
+            }
+            int h = hour;
+            if (twelve) {
+                h %= 12;
+                if (h == 0)
+                    h = 12;
+            }
+            appendNumber(out, h, n >= 2 ? 2 : 1);
+            break;
+        }
+        case u'n': {
+            int n = count();
+            appendNumber(out, min, n >= 2 ? 2 : 1);
+            break;
+        }
+        case u's': {
+            int n = count();
+            appendNumber(out, sec, n >= 2 ? 2 : 1);
+            break;
+        }
+        case u'z': {
+            int n = count();
+            appendNumber(out, msec, n >= 3 ? 3 : 1);
+            break;
+        }
+        case u't': {
+            int n = count();
+            formatInto(out, (n == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat).view(), dt, fs,
+                       depth + 1);
+            break;
+        }
+        case u'c': {
+            count();
+            formatInto(out, fs.ShortDateFormat.view(), dt, fs, depth + 1);
+            if (TimeOf(dt) != 0) {
+                out.push_back(u' ');
+                formatInto(out, fs.LongTimeFormat.view(), dt, fs, depth + 1);
+            }
+            break;
+        }
+        case u'a':
+            if (startsWithNoCase(pic, i, u"am/pm")) {
+                out += pic.substr(i + (hour >= 12 ? 3 : 0), 2);
+                i += 5;
+            } else if (startsWithNoCase(pic, i, u"a/p")) {
+                out += pic.substr(i + (hour >= 12 ? 2 : 0), 1);
+                i += 3;
+            } else if (startsWithNoCase(pic, i, u"ampm")) {
+                out += (hour >= 12 ? fs.TimePMString : fs.TimeAMString).view();
+                i += 4;
+            } else {
+                out.push_back(c);
+                ++i;
+            }
+            break;
+        case u'/':
+            out.push_back(fs.DateSeparator);
+            ++i;
+            break;
+        case u':':
+            out.push_back(fs.TimeSeparator);
+            ++i;
+            break;
+        case u'\'':
+        case u'"': {
+            size_t end = pic.find(c, i + 1);
+            if (end == std::u16string_view::npos)
+                end = pic.size();
+            out += pic.substr(i + 1, end - i - 1);
+            i = end < pic.size() ? end + 1 : end;
+            break;
+        }
+        default:
+            out.push_back(c);
+            ++i;
+            break;
+        }
+        if (token >= u'a' && token <= u'z')
+            lastToken = token;
+    }
+}
+
+} // namespace
+
+String FormatDateTime(std::u16string_view picture, TDateTime dt, const TFormatSettings &fs)
+{
+    std::u16string out;
+    formatInto(out, picture.empty() ? std::u16string_view(u"c") : picture, dt, fs, 0);
+    return String(out);
+}
+
+String FormatDateTime(std::u16string_view picture, TDateTime dt)
+{
+    return FormatDateTime(picture, dt, FormatSettings());
+}
+
+String DateToStr(TDateTime dt, const TFormatSettings &fs)
+{
+    return FormatDateTime(fs.ShortDateFormat.view(), dt, fs);
+}
+String DateToStr(TDateTime dt) { return DateToStr(dt, FormatSettings()); }
+
+String TimeToStr(TDateTime dt, const TFormatSettings &fs)
+{
+    return FormatDateTime(fs.LongTimeFormat.view(), dt, fs);
+}
+String TimeToStr(TDateTime dt) { return TimeToStr(dt, FormatSettings()); }
+
+String DateTimeToStr(TDateTime dt, const TFormatSettings &fs)
+{
+    return FormatDateTime(u"c", dt, fs);
+}
+String DateTimeToStr(TDateTime dt) { return DateTimeToStr(dt, FormatSettings()); }
+
+// ---- Scanning ------------------------------------------------------------------------------------
+
+namespace {
+
+struct Scanner {
+    std::u16string_view s;
+    size_t pos = 0;
+
+    void blanks()
+    {
+        while (pos < s.size() && s[pos] == u' ')
+            ++pos;
+    }
+    bool atEnd()
+    {
+        blanks();
+        return pos >= s.size();
+    }
+    bool number(int &value, int &digits)
+    {
+        blanks();
+        size_t start = pos;
+        int64_t v = 0;
+        while (pos < s.size() && s[pos] >= u'0' && s[pos] <= u'9' && pos - start < 9)
+            v = v * 10 + (s[pos++] - u'0');
+        digits = int(pos - start);
+        value = int(v);
+        return digits > 0;
+    }
+    bool ch(char16_t c)
+    {
+        blanks();
+        if (pos < s.size() && s[pos] == c) {
+            ++pos;
+            return true;
+        }
+        return false;
+    }
+    bool word(std::u16string_view w)
+    {
+        blanks();
+        if (!w.empty() && startsWithNoCase(s, pos, w)) {
+            pos += w.size();
+            return true;
+        }
+        return false;
+    }
+};
+
+enum DateOrder { doMDY, doDMY, doYMD };
+
+DateOrder dateOrder(std::u16string_view fmt)
+{
+    char16_t quote = 0;
+    for (char16_t c : fmt) {
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+            continue;
+        }
+        if (c == u'\'' || c == u'"')
+            quote = c;
+        switch (lowerAscii(c)) {
+        case u'y': return doYMD;
+        case u'm': return doMDY;
+        case u'd': return doDMY;
+        default: break;
+        }
+    }
+    return doYMD;
+}
+
+bool scanDate(Scanner &sc, TDateTime &value, const TFormatSettings &fs)
+{
+    int n1, n2, n3 = 0, l1, l2, l3 = 0;
+    if (!(sc.number(n1, l1) && sc.ch(fs.DateSeparator) && sc.number(n2, l2)))
+        return false;
+    bool three = false;
+    if (sc.ch(fs.DateSeparator)) {
+        if (!sc.number(n3, l3))
+            return false;
+        three = true;
+    }
+    int y, m, d, yearDigits = 4;
+    int currentYear = YearOf(Date());
+    DateOrder order = dateOrder(fs.ShortDateFormat.view());
+    if (!three) {
+        y = currentYear;
+        if (order == doDMY) {
+            d = n1;
+            m = n2;
+        } else {
+            m = n1;
+            d = n2;
+        }
+    } else {
+        switch (order) {
+        case doMDY: y = n3; yearDigits = l3; m = n1; d = n2; break;
+        case doDMY: y = n3; yearDigits = l3; m = n2; d = n1; break;
+        default: y = n1; yearDigits = l1; m = n2; d = n3; break;
+        }
+        if (y <= 99 && yearDigits <= 2) {
+            int base = currentYear - fs.TwoDigitYearCenturyWindow;
+            y += base / 100 * 100;
+            if (fs.TwoDigitYearCenturyWindow > 0 && y < base)
+                y += 100;
+        }
+    }
+    return TryEncodeDate(y, m, d, value);
+}
+
+bool scanTime(Scanner &sc, TDateTime &value, const TFormatSettings &fs)
+{
+    int baseHour = -1;
+    auto marker = [&] {
+        if (sc.word(fs.TimeAMString.view()) || sc.word(u"AM"))
+            baseHour = 0;
+        else if (sc.word(fs.TimePMString.view()) || sc.word(u"PM"))
+            baseHour = 12;
+    };
+    marker();
+    int hour, min = 0, sec = 0, msec = 0, len;
+    if (!sc.number(hour, len))
+        return false;
+    if (sc.ch(fs.TimeSeparator)) {
+        if (!sc.number(min, len))
+            return false;
+        if (sc.ch(fs.TimeSeparator)) {
+            if (!sc.number(sec, len))
+                return false;
+            if (sc.ch(fs.DecimalSeparator) && !sc.number(msec, len))
+                return false;
+        }
+    }
+    if (baseHour < 0)
+        marker();
+    if (baseHour >= 0) {
+        if (hour == 0 || hour > 12)
+            return false;
+        if (hour == 12)
+            hour = 0;
+        hour += baseHour;
+    }
+    return TryEncodeTime(hour, min, sec, msec, value);
+}
+
+} // namespace
+
+bool TryStrToDate(std::u16string_view s, TDateTime &value, const TFormatSettings &fs)
+{
+    Scanner sc{s};
+    TDateTime d;
+    if (!scanDate(sc, d, fs) || !sc.atEnd())
+        return false;
+    value = d;
+    return true;
+}
+
+bool TryStrToTime(std::u16string_view s, TDateTime &value, const TFormatSettings &fs)
+{
+    Scanner sc{s};
+    TDateTime t;
+    if (!scanTime(sc, t, fs) || !sc.atEnd())
+        return false;
+    value = t;
+    return true;
+}
+
+bool TryStrToDateTime(std::u16string_view s, TDateTime &value, const TFormatSettings &fs)
+{
+    Scanner sc{s};
+    TDateTime d, t = 0;
+    if (!scanDate(sc, d, fs))
+        return TryStrToTime(s, value, fs);
+    if (!sc.atEnd() && !(scanTime(sc, t, fs) && sc.atEnd()))
+        return false;
+    value = d >= 0 ? d + t : d - t;
+    return true;
+}
+
+bool TryStrToDate(std::u16string_view s, TDateTime &value)
+{
+    return TryStrToDate(s, value, FormatSettings());
+}
+bool TryStrToTime(std::u16string_view s, TDateTime &value)
+{
+    return TryStrToTime(s, value, FormatSettings());
+}
+bool TryStrToDateTime(std::u16string_view s, TDateTime &value)
+{
+    return TryStrToDateTime(s, value, FormatSettings());
+}
+
+TDateTime StrToDate(std::u16string_view s, const TFormatSettings &fs)
+{
+    TDateTime v;
+    if (!TryStrToDate(s, v, fs))
+        throw EConvertError(Format(u"'%s' is not a valid date", {s}));
+    return v;
+}
+
+TDateTime StrToTime(std::u16string_view s, const TFormatSettings &fs)
+{
+    TDateTime v;
+    if (!TryStrToTime(s, v, fs))
+        throw EConvertError(Format(u"'%s' is not a valid time", {s}));
+    return v;
+}
+
+TDateTime StrToDateTime(std::u16string_view s, const TFormatSettings &fs)
+{
+    TDateTime v;
+    if (!TryStrToDateTime(s, v, fs))
+        throw EConvertError(Format(u"'%s' is not a valid date and time", {s}));
+    return v;
+}
+
+TDateTime StrToDate(std::u16string_view s) { return StrToDate(s, FormatSettings()); }
+TDateTime StrToTime(std::u16string_view s) { return StrToTime(s, FormatSettings()); }
+TDateTime StrToDateTime(std::u16string_view s) { return StrToDateTime(s, FormatSettings()); }
+
+} // namespace rtl

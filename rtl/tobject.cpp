@@ -1,0 +1,108 @@
+/*
+ * TObject and the class descriptor helpers.
+ */
+#include "rtl/tobject.h"
+
+#include "rtl/casemap.h"
+
+namespace rtl {
+
+const KxClassDescriptor *buildClass(std::u16string_view className, std::u16string_view unitName,
+                                    const KxClassDescriptor *parent,
+                                    void (*describe)(kxrb::ClassBuilder &))
+{
+    // Never freed on purpose: see the header.
+    auto *builder = new kxrb::ClassBuilder(className, unitName, parent);
+    if (describe)
+        describe(*builder);
+    return builder->build();
+}
+
+TObject::~TObject() = default;
+
+const KxClassDescriptor *TObject::staticClass()
+{
+    static const KxClassDescriptor *const d = buildClass(u"TObject", u"System", nullptr, nullptr);
+    return d;
+}
+
+String descriptorName(const KxClassDescriptor *cls)
+{
+    return cls && cls->className ? String(cls->className) : String();
+}
+
+String TObject::ClassName() const { return descriptorName(kxClass()); }
+
+String TObject::UnitName() const
+{
+    const KxClassDescriptor *d = kxClass();
+    return d->unitName ? String(d->unitName) : String();
+}
+
+String TObject::QualifiedClassName() const
+{
+    String unit = UnitName();
+    return unit.isEmpty() ? ClassName() : unit + u"." + ClassName();
+}
+
+const KxClassDescriptor *TObject::ClassParent() const { return kxClass()->parent; }
+
+bool TObject::InheritsFrom(const KxClassDescriptor *cls) const
+{
+    return descriptorInheritsFrom(kxClass(), cls);
+}
+
+bool TObject::InheritsFrom(std::u16string_view className) const
+{
+    return descriptorInheritsFrom(kxClass(), className);
+}
+
+bool TObject::ClassNameIs(std::u16string_view className) const
+{
+    return SameText(ClassName().view(), className);
+}
+
+void TObject::Free()
+{
+    BeforeDestruction();
+    delete this;
+}
+
+bool descriptorInheritsFrom(const KxClassDescriptor *cls, const KxClassDescriptor *ancestor)
+{
+    for (; cls; cls = cls->parent)
+        if (cls == ancestor)
+            return true;
+    return false;
+}
+
+bool descriptorInheritsFrom(const KxClassDescriptor *cls, std::u16string_view className)
+{
+    for (; cls; cls = cls->parent)
+        if (cls->className && SameText(cls->className, className))
+            return true;
+    return false;
+}
+
+const KxPropertyInfo *findProperty(const KxClassDescriptor *cls, std::u16string_view name)
+{
+    for (; cls; cls = cls->parent)
+        for (int32_t i = 0; i < cls->propertyCount; ++i)
+            if (SameText(cls->properties[i].name, name))
+                return &cls->properties[i];
+    return nullptr;
+}
+
+const KxMethodInfo *findMethod(const KxClassDescriptor *cls, std::u16string_view name,
+                               int paramCount)
+{
+    for (; cls; cls = cls->parent)
+        for (int32_t i = 0; i < cls->methodCount; ++i) {
+            const KxMethodInfo &m = cls->methods[i];
+            if (SameText(m.name, name) && (paramCount < 0 || m.paramCount == paramCount))
+                return &m;
+        }
+    return nullptr;
+}
+
+} // namespace rtl
