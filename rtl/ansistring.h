@@ -16,10 +16,12 @@
 #include "kxrb/types.h"
 #include "rtl/ustring.h"
 
-namespace rtl {
+namespace rtl
+{
 
-class AnsiString {
-public:
+class AnsiString
+{
+  public:
     AnsiString() = default;
     explicit AnsiString(std::string_view bytes);
     static AnsiString fromString(std::u16string_view s); // UTF-16 -> CP1250
@@ -44,9 +46,12 @@ public:
     const char *c_str() const { return m_s ? m_s : ""; }
     String toString() const; // CP1250 -> UTF-16
 
-    friend bool operator==(const AnsiString &a, const AnsiString &b) { return a.view() == b.view(); }
+    friend bool operator==(const AnsiString &a, const AnsiString &b)
+    {
+        return a.view() == b.view();
+    }
 
-private:
+  private:
     KxAnsiStr m_s = nullptr;
 };
 

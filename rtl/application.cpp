@@ -3,9 +3,11 @@
  */
 #include "rtl/application.h"
 
-namespace rtl {
+namespace rtl
+{
 
-namespace {
+namespace
+{
 
 TApplication *g_application = nullptr;
 
@@ -35,7 +37,10 @@ TApplication *Application()
     return g_application;
 }
 
-bool ApplicationExists() { return g_application != nullptr; }
+bool ApplicationExists()
+{
+    return g_application != nullptr;
+}
 
 void DestroyApplication()
 {

@@ -11,11 +11,13 @@
 
 #include "rtl/tcomponent.h"
 
-namespace rtl {
+namespace rtl
+{
 
-class TApplication : public TComponent {
+class TApplication : public TComponent
+{
     RTL_CLASS(TApplication)
-public:
+  public:
     explicit TApplication(TComponent *owner = nullptr);
 
     const String &Title() const { return m_title; }
@@ -23,7 +25,7 @@ public:
     bool Terminated() const { return m_terminated; }
     void Terminate() { m_terminated = true; }
 
-private:
+  private:
     String m_title;
     bool m_terminated = false;
 };

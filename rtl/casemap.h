@@ -23,7 +23,8 @@
 #define RTL_PATCHABLE __attribute__((noinline, used))
 #endif
 
-namespace rtl {
+namespace rtl
+{
 
 // Simple (one-to-one) Unicode case mapping of one UTF-16 code unit.
 char16_t unicodeUpper(char16_t c);

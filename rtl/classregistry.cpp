@@ -10,9 +10,11 @@
 #include "rtl/casemap.h"
 #include "rtl/format.h"
 
-namespace rtl {
+namespace rtl
+{
 
-namespace {
+namespace
+{
 
 std::vector<TPersistentClassEntry> &registry()
 {
@@ -52,9 +54,10 @@ void RegisterClass(const KxClassDescriptor *descriptor, TComponentFactory factor
 void UnRegisterClass(const KxClassDescriptor *descriptor)
 {
     auto &r = registry();
-    r.erase(std::remove_if(r.begin(), r.end(),
-                           [&](const TPersistentClassEntry &e) { return e.descriptor == descriptor; }),
-            r.end());
+    r.erase(
+        std::remove_if(r.begin(), r.end(),
+                       [&](const TPersistentClassEntry &e) { return e.descriptor == descriptor; }),
+        r.end());
 }
 
 const TPersistentClassEntry *GetClass(std::u16string_view name)

@@ -14,7 +14,8 @@
 
 #include "rtl/tcomponent.h"
 
-namespace rtl {
+namespace rtl
+{
 
 using TComponentFactory = TComponent *(*)(TComponent *owner);
 
@@ -35,7 +36,10 @@ template <class T> void RegisterClass()
     RegisterClass(T::staticClass(), [](TComponent *owner) -> TComponent * { return new T(owner); });
 }
 
-template <class T> void UnRegisterClass() { UnRegisterClass(T::staticClass()); }
+template <class T> void UnRegisterClass()
+{
+    UnRegisterClass(T::staticClass());
+}
 
 } // namespace rtl
 

@@ -5,7 +5,8 @@
 
 #include <cmath>
 
-namespace rtl {
+namespace rtl
+{
 
 int64_t roundBankers(double v)
 {

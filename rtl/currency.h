@@ -11,7 +11,8 @@
 #include <compare>
 #include <cstdint>
 
-namespace rtl {
+namespace rtl
+{
 
 struct Currency {
     int64_t units = 0; // value x 10,000

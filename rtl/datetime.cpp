@@ -12,9 +12,11 @@
 #include "rtl/exceptions.h"
 #include "rtl/format.h"
 
-namespace rtl {
+namespace rtl
+{
 
-namespace {
+namespace
+{
 
 constexpr int64_t kMSecsPerDay = 86400000;
 constexpr int kMonthDays[2][12] = {{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
@@ -35,9 +37,15 @@ Stamp stampOf(TDateTime dt)
 
 } // namespace
 
-bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+bool IsLeapYear(int year)
+{
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
 
-int DaysInAMonth(int year, int month) { return kMonthDays[IsLeapYear(year)][month - 1]; }
+int DaysInAMonth(int year, int month)
+{
+    return kMonthDays[IsLeapYear(year)][month - 1];
+}
 
 bool TryEncodeDate(int year, int month, int day, TDateTime &value)
 {
@@ -143,16 +151,29 @@ TDateTime Now()
     std::time_t tt = std::chrono::system_clock::to_time_t(now);
     std::tm tm{};
     localtime_r(&tt, &tm);
-    int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
-                 1000);
+    int ms =
+        int(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+            1000);
     return EncodeDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday) +
            EncodeTime(tm.tm_hour, tm.tm_min, tm.tm_sec, ms < 0 ? 0 : ms);
 }
 
-TDateTime Date() { return DateOf(Now()); }
-TDateTime Time() { return TimeOf(Now()); }
-TDateTime DateOf(TDateTime dt) { return double(stampOf(dt).date - DateDelta); }
-TDateTime TimeOf(TDateTime dt) { return double(stampOf(dt).time) / MSecsPerDay; }
+TDateTime Date()
+{
+    return DateOf(Now());
+}
+TDateTime Time()
+{
+    return TimeOf(Now());
+}
+TDateTime DateOf(TDateTime dt)
+{
+    return double(stampOf(dt).date - DateDelta);
+}
+TDateTime TimeOf(TDateTime dt)
+{
+    return double(stampOf(dt).time) / MSecsPerDay;
+}
 
 int DayOfWeek(TDateTime dt)
 {
@@ -181,7 +202,10 @@ int DayOf(TDateTime dt)
     return d;
 }
 
-TDateTime IncDay(TDateTime dt, int days) { return dt + days; }
+TDateTime IncDay(TDateTime dt, int days)
+{
+    return dt + days;
+}
 
 TDateTime IncMonth(TDateTime dt, int months)
 {
@@ -197,7 +221,10 @@ TDateTime IncMonth(TDateTime dt, int months)
     return r >= 0 ? r + t : r - t;
 }
 
-TDateTime IncYear(TDateTime dt, int years) { return IncMonth(dt, years * 12); }
+TDateTime IncYear(TDateTime dt, int years)
+{
+    return IncMonth(dt, years * 12);
+}
 
 TDateTime StartOfTheMonth(TDateTime dt)
 {
@@ -213,11 +240,20 @@ TDateTime EndOfTheMonth(TDateTime dt)
     return EncodeDateTime(y, m, DaysInAMonth(y, m), 23, 59, 59, 999);
 }
 
-TDateTime StartOfTheYear(TDateTime dt) { return EncodeDate(YearOf(dt), 1, 1); }
+TDateTime StartOfTheYear(TDateTime dt)
+{
+    return EncodeDate(YearOf(dt), 1, 1);
+}
 
-TDateTime EndOfTheYear(TDateTime dt) { return EncodeDateTime(YearOf(dt), 12, 31, 23, 59, 59, 999); }
+TDateTime EndOfTheYear(TDateTime dt)
+{
+    return EncodeDateTime(YearOf(dt), 12, 31, 23, 59, 59, 999);
+}
 
-TDateTime StartOfTheDay(TDateTime dt) { return DateOf(dt); }
+TDateTime StartOfTheDay(TDateTime dt)
+{
+    return DateOf(dt);
+}
 
 TDateTime EndOfTheDay(TDateTime dt)
 {
@@ -226,11 +262,16 @@ TDateTime EndOfTheDay(TDateTime dt)
     return EncodeDateTime(y, m, d, 23, 59, 59, 999);
 }
 
-// ---- FormatDateTime ------------------------------------------------------------------------------
+// ---- FormatDateTime
+// ------------------------------------------------------------------------------
 
-namespace {
+namespace
+{
 
-char16_t lowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+char16_t lowerAscii(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
 
 bool startsWithNoCase(std::u16string_view s, size_t i, std::u16string_view what)
 {
@@ -319,8 +360,8 @@ void formatInto(std::u16string &out, std::u16string_view pic, TDateTime dt,
                 if (p == u'\'' || p == u'"') {
                     quote = p;
                 } else if (p == u'a' || p == u'A') {
-                    twelve = startsWithNoCase(pic, j, u"am/pm") || startsWithNoCase(pic, j, u"a/p") ||
-                             startsWithNoCase(pic, j, u"ampm");
+                    twelve = startsWithNoCase(pic, j, u"am/pm") ||
+                             startsWithNoCase(pic, j, u"a/p") || startsWithNoCase(pic, j, u"ampm");
                     break;
                 } else if (p == u'h' || p == u'H') {
                     break;
@@ -425,23 +466,34 @@ String DateToStr(TDateTime dt, const TFormatSettings &fs)
 {
     return FormatDateTime(fs.ShortDateFormat.view(), dt, fs);
 }
-String DateToStr(TDateTime dt) { return DateToStr(dt, FormatSettings()); }
+String DateToStr(TDateTime dt)
+{
+    return DateToStr(dt, FormatSettings());
+}
 
 String TimeToStr(TDateTime dt, const TFormatSettings &fs)
 {
     return FormatDateTime(fs.LongTimeFormat.view(), dt, fs);
 }
-String TimeToStr(TDateTime dt) { return TimeToStr(dt, FormatSettings()); }
+String TimeToStr(TDateTime dt)
+{
+    return TimeToStr(dt, FormatSettings());
+}
 
 String DateTimeToStr(TDateTime dt, const TFormatSettings &fs)
 {
     return FormatDateTime(u"c", dt, fs);
 }
-String DateTimeToStr(TDateTime dt) { return DateTimeToStr(dt, FormatSettings()); }
+String DateTimeToStr(TDateTime dt)
+{
+    return DateTimeToStr(dt, FormatSettings());
+}
 
-// ---- Scanning ------------------------------------------------------------------------------------
+// ---- Scanning
+// ------------------------------------------------------------------------------------
 
-namespace {
+namespace
+{
 
 struct Scanner {
     std::u16string_view s;
@@ -502,10 +554,14 @@ DateOrder dateOrder(std::u16string_view fmt)
         if (c == u'\'' || c == u'"')
             quote = c;
         switch (lowerAscii(c)) {
-        case u'y': return doYMD;
-        case u'm': return doMDY;
-        case u'd': return doDMY;
-        default: break;
+        case u'y':
+            return doYMD;
+        case u'm':
+            return doMDY;
+        case u'd':
+            return doDMY;
+        default:
+            break;
         }
     }
     return doYMD;
@@ -536,9 +592,24 @@ bool scanDate(Scanner &sc, TDateTime &value, const TFormatSettings &fs)
         }
     } else {
         switch (order) {
-        case doMDY: y = n3; yearDigits = l3; m = n1; d = n2; break;
-        case doDMY: y = n3; yearDigits = l3; m = n2; d = n1; break;
-        default: y = n1; yearDigits = l1; m = n2; d = n3; break;
+        case doMDY:
+            y = n3;
+            yearDigits = l3;
+            m = n1;
+            d = n2;
+            break;
+        case doDMY:
+            y = n3;
+            yearDigits = l3;
+            m = n2;
+            d = n1;
+            break;
+        default:
+            y = n1;
+            yearDigits = l1;
+            m = n2;
+            d = n3;
+            break;
         }
         if (y <= 99 && yearDigits <= 2) {
             int base = currentYear - fs.TwoDigitYearCenturyWindow;
@@ -656,8 +727,17 @@ TDateTime StrToDateTime(std::u16string_view s, const TFormatSettings &fs)
     return v;
 }
 
-TDateTime StrToDate(std::u16string_view s) { return StrToDate(s, FormatSettings()); }
-TDateTime StrToTime(std::u16string_view s) { return StrToTime(s, FormatSettings()); }
-TDateTime StrToDateTime(std::u16string_view s) { return StrToDateTime(s, FormatSettings()); }
+TDateTime StrToDate(std::u16string_view s)
+{
+    return StrToDate(s, FormatSettings());
+}
+TDateTime StrToTime(std::u16string_view s)
+{
+    return StrToTime(s, FormatSettings());
+}
+TDateTime StrToDateTime(std::u16string_view s)
+{
+    return StrToDateTime(s, FormatSettings());
+}
 
 } // namespace rtl

@@ -16,7 +16,8 @@
 #include "rtl/formatsettings.h"
 #include "rtl/ustring.h"
 
-namespace rtl {
+namespace rtl
+{
 
 using TDateTime = double;
 

@@ -7,16 +7,23 @@
 
 #include "rtl/format.h"
 
-namespace rtl {
+namespace rtl
+{
 
-void Abort() { throw EAbort(u"Operation aborted"); }
+void Abort()
+{
+    throw EAbort(u"Operation aborted");
+}
 
 void raiseListIndexError(int32_t index)
 {
     throw EListError(Format(u"List index out of bounds (%d)", {index}));
 }
 
-void raiseInvalidCast() { throw EInvalidCast(u"Invalid class typecast"); }
+void raiseInvalidCast()
+{
+    throw EInvalidCast(u"Invalid class typecast");
+}
 
 void raiseOSError(int errorCode, std::u16string_view context)
 {

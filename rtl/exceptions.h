@@ -15,15 +15,17 @@
 #include "kxrb/object.hpp"
 #include "rtl/ustring.h"
 
-namespace rtl {
+namespace rtl
+{
 
-class Exception : public kxrb::KxException {
-public:
+class Exception : public kxrb::KxException
+{
+  public:
     explicit Exception(std::u16string_view message) : Exception("Exception", message) {}
     String Message() const { return String::fromKx(message()); }
     void SetMessage(std::u16string_view message) { setMessage(message); }
 
-protected:
+  protected:
     Exception(const char *className, std::u16string_view message)
         : kxrb::KxException(className, message)
     {
@@ -32,12 +34,13 @@ protected:
 
 // Declares an exception class whose classic name is its C++ name.
 #define RTL_DECLARE_EXCEPTION(Name, Base)                                                          \
-    class Name : public Base {                                                                     \
-    public:                                                                                        \
+    class Name : public Base                                                                       \
+    {                                                                                              \
+      public:                                                                                      \
         explicit Name(std::u16string_view message) : Base(#Name, message) {}                       \
                                                                                                    \
-    protected:                                                                                     \
-        Name(const char *className, std::u16string_view message) : Base(className, message) {}    \
+      protected:                                                                                   \
+        Name(const char *className, std::u16string_view message) : Base(className, message) {}     \
     }
 
 RTL_DECLARE_EXCEPTION(EAbort, Exception);
@@ -65,22 +68,23 @@ RTL_DECLARE_EXCEPTION(EFileStreamError, EStreamError);
 RTL_DECLARE_EXCEPTION(EFOpenError, EFileStreamError);
 RTL_DECLARE_EXCEPTION(EFCreateError, EFileStreamError);
 
-class EOSError : public Exception {
-public:
+class EOSError : public Exception
+{
+  public:
     EOSError(std::u16string_view message, int errorCode)
         : Exception("EOSError", message), m_errorCode(errorCode)
     {
     }
     int ErrorCode() const { return m_errorCode; }
 
-private:
+  private:
     int m_errorCode;
 };
 
 // The classic messages, raised from one place each.
-[[noreturn]] void Abort();                                   // EAbort "Operation aborted"
-[[noreturn]] void raiseListIndexError(int32_t index);        // EListError
-[[noreturn]] void raiseInvalidCast();                        // EInvalidCast
+[[noreturn]] void Abort();                            // EAbort "Operation aborted"
+[[noreturn]] void raiseListIndexError(int32_t index); // EListError
+[[noreturn]] void raiseInvalidCast();                 // EInvalidCast
 [[noreturn]] void raiseOSError(int errorCode, std::u16string_view context = {}); // EOSError
 
 } // namespace rtl

@@ -8,9 +8,11 @@
 #include "rtl/exceptions.h"
 #include "rtl/numconv.h"
 
-namespace rtl {
+namespace rtl
+{
 
-namespace {
+namespace
+{
 
 [[noreturn]] void raiseFormatError(std::u16string_view format)
 {
@@ -79,8 +81,11 @@ String Format(std::u16string_view format, std::initializer_list<FormatArg> argLi
         }
         int width = 0, prec = -1, n = 0;
         bool left = false;
+        // An argument index: digits followed by ':' (a '*' here is a width, not an index).
         size_t save = i;
-        if (readNumber(n) && i < format.size() && format[i] == u':') {
+        while (i < format.size() && format[i] >= u'0' && format[i] <= u'9')
+            n = n * 10 + (format[i++] - u'0');
+        if (i > save && i < format.size() && format[i] == u':') {
             next = size_t(n);
             ++i;
         } else {
@@ -142,11 +147,20 @@ String Format(std::u16string_view format, std::initializer_list<FormatArg> argLi
                 raiseFormatError(format);
             String s;
             switch (type) {
-            case u'e': s = FloatToStrF(v, ffExponent, prec < 0 ? 15 : prec, 3, fs); break;
-            case u'f': s = FloatToStrF(v, ffFixed, 15, prec < 0 ? 2 : prec, fs); break;
-            case u'g': s = FloatToStrF(v, ffGeneral, prec < 0 ? 15 : prec, 0, fs); break;
-            case u'n': s = FloatToStrF(v, ffNumber, 15, prec < 0 ? 2 : prec, fs); break;
-            default: s = FloatToStrF(v, ffCurrency, 15, prec < 0 ? fs.CurrencyDecimals : prec, fs);
+            case u'e':
+                s = FloatToStrF(v, ffExponent, prec < 0 ? 15 : prec, 3, fs);
+                break;
+            case u'f':
+                s = FloatToStrF(v, ffFixed, 15, prec < 0 ? 2 : prec, fs);
+                break;
+            case u'g':
+                s = FloatToStrF(v, ffGeneral, prec < 0 ? 15 : prec, 0, fs);
+                break;
+            case u'n':
+                s = FloatToStrF(v, ffNumber, 15, prec < 0 ? 2 : prec, fs);
+                break;
+            default:
+                s = FloatToStrF(v, ffCurrency, 15, prec < 0 ? fs.CurrencyDecimals : prec, fs);
             }
             item = s.str();
             break;

@@ -19,15 +19,16 @@
 #include "rtl/formatsettings.h"
 #include "rtl/ustring.h"
 
-namespace rtl {
+namespace rtl
+{
 
-class FormatArg {
-public:
+class FormatArg
+{
+  public:
     enum Kind { Integer, Unsigned, Float, Text, Pointer };
 
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char16_t>)
-    FormatArg(T v)
+    requires(!std::same_as<T, bool> && !std::same_as<T, char16_t>) FormatArg(T v)
     {
         if constexpr (std::is_signed_v<T>) {
             m_kind = Integer;
@@ -51,7 +52,7 @@ public:
     double asFloat() const { return m_float; }
     const String &asText() const { return m_text; }
 
-private:
+  private:
     Kind m_kind;
     union {
         int64_t m_int = 0;

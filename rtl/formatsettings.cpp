@@ -3,7 +3,8 @@
  */
 #include "rtl/formatsettings.h"
 
-namespace rtl {
+namespace rtl
+{
 
 TFormatSettings TFormatSettings::Polish()
 {
@@ -23,17 +24,15 @@ TFormatSettings TFormatSettings::Polish()
     f.LongTimeFormat = u"hh:nn:ss";
     f.TimeAMString = u"AM";
     f.TimePMString = u"PM";
-    static const char16_t *const shortMonths[12] = {u"sty", u"lut", u"mar", u"kwi",
-                                                    u"maj", u"cze", u"lip", u"sie",
-                                                    u"wrz", u"paź", u"lis", u"gru"};
+    static const char16_t *const shortMonths[12] = {u"sty", u"lut", u"mar", u"kwi", u"maj", u"cze",
+                                                    u"lip", u"sie", u"wrz", u"paź", u"lis", u"gru"};
     static const char16_t *const longMonths[12] = {
         u"styczeń", u"luty",     u"marzec",   u"kwiecień",    u"maj",      u"czerwiec",
         u"lipiec",  u"sierpień", u"wrzesień", u"październik", u"listopad", u"grudzień"};
     static const char16_t *const shortDays[7] = {u"niedz.", u"pon.", u"wt.", u"śr.",
                                                  u"czw.",   u"pt.",  u"sob."};
-    static const char16_t *const longDays[7] = {u"niedziela", u"poniedziałek", u"wtorek",
-                                                u"środa",     u"czwartek",     u"piątek",
-                                                u"sobota"};
+    static const char16_t *const longDays[7] = {u"niedziela", u"poniedziałek", u"wtorek", u"środa",
+                                                u"czwartek",  u"piątek",       u"sobota"};
     for (int i = 0; i < 12; ++i) {
         f.ShortMonthNames[i] = shortMonths[i];
         f.LongMonthNames[i] = longMonths[i];
@@ -62,9 +61,9 @@ TFormatSettings TFormatSettings::Invariant()
     f.LongTimeFormat = u"hh:nn:ss";
     f.TimeAMString = u"AM";
     f.TimePMString = u"PM";
-    static const char16_t *const months[12] = {u"January", u"February", u"March",    u"April",
-                                               u"May",     u"June",     u"July",     u"August",
-                                               u"September", u"October", u"November", u"December"};
+    static const char16_t *const months[12] = {u"January",   u"February", u"March",    u"April",
+                                               u"May",       u"June",     u"July",     u"August",
+                                               u"September", u"October",  u"November", u"December"};
     static const char16_t *const days[7] = {u"Sunday",   u"Monday", u"Tuesday", u"Wednesday",
                                             u"Thursday", u"Friday", u"Saturday"};
     for (int i = 0; i < 12; ++i) {
@@ -84,6 +83,9 @@ TFormatSettings &FormatSettings()
     return current;
 }
 
-void SetThreadLocalePolish() { FormatSettings() = TFormatSettings::Polish(); }
+void SetThreadLocalePolish()
+{
+    FormatSettings() = TFormatSettings::Polish();
+}
 
 } // namespace rtl

@@ -18,7 +18,8 @@
 
 #include "rtl/ustring.h"
 
-namespace rtl {
+namespace rtl
+{
 
 struct TFormatSettings {
     char16_t DecimalSeparator = u'.';

@@ -17,11 +17,14 @@
 #include "rtl/exceptions.h"
 #include "rtl/format.h"
 
-namespace rtl {
+namespace rtl
+{
 
-namespace detail {
+namespace detail
+{
 
-namespace {
+namespace
+{
 
 void stripTrailingZeros(Decimal &d)
 {
@@ -33,6 +36,8 @@ void stripTrailingZeros(Decimal &d)
 
 } // namespace
 
+Decimal roundToSignificantDigits(Decimal d, int significant);
+
 Decimal decimalOf(double v, int significant)
 {
     Decimal d;
@@ -42,6 +47,10 @@ Decimal decimalOf(double v, int significant)
         significant = 1;
     if (significant > 17)
         significant = 17;
+    // Fewer digits than a double holds: take 15 and round those half away from zero, so that
+    // 1234.5 to four digits is 1235 (the correctly rounded 1234 would surprise a user).
+    if (significant < 15)
+        return roundToSignificantDigits(decimalOf(v, 15), significant);
     d.negative = v < 0;
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific,
@@ -101,15 +110,25 @@ Decimal roundToDecimals(Decimal d, int decimals)
     return d;
 }
 
-namespace {
+Decimal roundToSignificantDigits(Decimal d, int significant)
+{
+    int decimals = significant - d.exponent;
+    return roundToDecimals(std::move(d), decimals);
+}
+
+namespace
+{
 
 // Rounds to `significant` digits in total (half away from zero).
 Decimal roundToSignificant(Decimal d, int significant)
 {
-    return roundToDecimals(std::move(d), significant - d.exponent);
+    return roundToSignificantDigits(std::move(d), significant);
 }
 
-std::u16string ascii(std::string_view s) { return std::u16string(s.begin(), s.end()); }
+std::u16string ascii(std::string_view s)
+{
+    return std::u16string(s.begin(), s.end());
+}
 
 // The integer digits (at least minInt of them, zero-padded) and the fraction digits (maxFrac
 // positions, trailing zeros dropped down to minFrac) of an already rounded decimal.
@@ -184,8 +203,8 @@ std::u16string generalText(const Decimal &d, int precision, int expDigits,
         }
         return out + exponentText(d.exponent - 1, false, expDigits);
     }
-    return out + fixedText(d, 0, int(d.digits.size()) + (d.exponent < 0 ? -d.exponent : 0), false,
-                           fs);
+    return out +
+           fixedText(d, 0, int(d.digits.size()) + (d.exponent < 0 ? -d.exponent : 0), false, fs);
 }
 
 std::u16string scientificText(Decimal d, int precision, int expDigits, const TFormatSettings &fs)
@@ -209,29 +228,49 @@ std::u16string currencyText(const std::u16string &number, bool negative, const T
     const std::u16string cur(fs.CurrencyString.view());
     if (!negative) {
         switch (fs.CurrencyFormat) {
-        case 0: return cur + number;
-        case 1: return number + cur;
-        case 2: return cur + u" " + number;
-        default: return number + u" " + cur;
+        case 0:
+            return cur + number;
+        case 1:
+            return number + cur;
+        case 2:
+            return cur + u" " + number;
+        default:
+            return number + u" " + cur;
         }
     }
     switch (fs.NegCurrFormat) {
-    case 0: return u"(" + cur + number + u")";
-    case 1: return u"-" + cur + number;
-    case 2: return cur + u"-" + number;
-    case 3: return cur + number + u"-";
-    case 4: return u"(" + number + cur + u")";
-    case 5: return u"-" + number + cur;
-    case 6: return number + u"-" + cur;
-    case 7: return number + cur + u"-";
-    case 8: return u"-" + number + u" " + cur;
-    case 9: return u"-" + cur + u" " + number;
-    case 10: return number + u" " + cur + u"-";
-    case 11: return cur + u" " + number + u"-";
-    case 12: return cur + u" -" + number;
-    case 13: return number + u"- " + cur;
-    case 14: return u"(" + cur + u" " + number + u")";
-    default: return u"(" + number + u" " + cur + u")";
+    case 0:
+        return u"(" + cur + number + u")";
+    case 1:
+        return u"-" + cur + number;
+    case 2:
+        return cur + u"-" + number;
+    case 3:
+        return cur + number + u"-";
+    case 4:
+        return u"(" + number + cur + u")";
+    case 5:
+        return u"-" + number + cur;
+    case 6:
+        return number + u"-" + cur;
+    case 7:
+        return number + cur + u"-";
+    case 8:
+        return u"-" + number + u" " + cur;
+    case 9:
+        return u"-" + cur + u" " + number;
+    case 10:
+        return number + u" " + cur + u"-";
+    case 11:
+        return cur + u" " + number + u"-";
+    case 12:
+        return cur + u" -" + number;
+    case 13:
+        return number + u"- " + cur;
+    case 14:
+        return u"(" + cur + u" " + number + u")";
+    default:
+        return u"(" + number + u" " + cur + u")";
     }
 }
 
@@ -305,7 +344,8 @@ std::vector<std::u16string_view> splitSections(std::u16string_view pic)
 
 bool isExponentAt(std::u16string_view s, size_t i)
 {
-    return (s[i] == u'E' || s[i] == u'e') && i + 1 < s.size() && (s[i + 1] == u'+' || s[i + 1] == u'-');
+    return (s[i] == u'E' || s[i] == u'e') && i + 1 < s.size() &&
+           (s[i + 1] == u'+' || s[i + 1] == u'-');
 }
 
 Picture analyse(std::u16string_view text)
@@ -455,8 +495,9 @@ std::u16string formatPicture(std::u16string_view picture, const Decimal &d,
     if (d.negative && sections.size() > 1 && !sections[1].empty())
         index = 1;
     Picture p = analyse(sections[index]);
-    Decimal rounded = p.scientific ? roundToSignificant(d, std::max(p.intPlaceholders, 1) + p.maxFrac)
-                                   : roundToDecimals(d, p.maxFrac);
+    Decimal rounded = p.scientific
+                          ? roundToSignificant(d, std::max(p.intPlaceholders, 1) + p.maxFrac)
+                          : roundToDecimals(d, p.maxFrac);
     if (rounded.digits.empty()) {
         // A value that shows as zero takes the zero section, or the first one, never a sign.
         index = sections.size() > 2 && !sections[2].empty() ? 2 : 0;
@@ -573,7 +614,10 @@ bool parseInt64(std::u16string_view s, int64_t &value, int64_t lo, int64_t hi)
 
 // ---- Integers --------------------------------------------------------------------------------
 
-String IntToStr(int32_t v) { return IntToStr(int64_t(v)); }
+String IntToStr(int32_t v)
+{
+    return IntToStr(int64_t(v));
+}
 
 String IntToStr(int64_t v)
 {
@@ -674,7 +718,10 @@ double StrToFloat(std::u16string_view s, const TFormatSettings &fs)
     return v;
 }
 
-double StrToFloat(std::u16string_view s) { return StrToFloat(s, FormatSettings()); }
+double StrToFloat(std::u16string_view s)
+{
+    return StrToFloat(s, FormatSettings());
+}
 
 double StrToFloatDef(std::u16string_view s, double def)
 {
@@ -736,7 +783,10 @@ Currency StrToCurr(std::u16string_view s, const TFormatSettings &fs)
     return c;
 }
 
-Currency StrToCurr(std::u16string_view s) { return StrToCurr(s, FormatSettings()); }
+Currency StrToCurr(std::u16string_view s)
+{
+    return StrToCurr(s, FormatSettings());
+}
 
 bool TryStrToBool(std::u16string_view s, bool &value)
 {
@@ -781,7 +831,10 @@ String FloatToStr(double v, const TFormatSettings &fs)
     return FloatToStrF(v, ffGeneral, 15, 0, fs);
 }
 
-String FloatToStr(double v) { return FloatToStr(v, FormatSettings()); }
+String FloatToStr(double v)
+{
+    return FloatToStr(v, FormatSettings());
+}
 
 String FloatToStrF(double v, TFloatFormat format, int precision, int digits,
                    const TFormatSettings &fs)
@@ -792,7 +845,8 @@ String FloatToStrF(double v, TFloatFormat format, int precision, int digits,
         precision = 1;
     if (precision > 17)
         precision = 17;
-    return String(detail::formatDecimal(detail::decimalOf(v, precision), format, precision, digits, fs));
+    return String(
+        detail::formatDecimal(detail::decimalOf(v, precision), format, precision, digits, fs));
 }
 
 String FloatToStrF(double v, TFloatFormat format, int precision, int digits)
@@ -819,7 +873,10 @@ String CurrToStr(Currency c, const TFormatSettings &fs)
     return String(detail::formatDecimal(detail::decimalOf(c), ffGeneral, 19, 0, fs));
 }
 
-String CurrToStr(Currency c) { return CurrToStr(c, FormatSettings()); }
+String CurrToStr(Currency c)
+{
+    return CurrToStr(c, FormatSettings());
+}
 
 String CurrToStrF(Currency c, TFloatFormat format, int digits, const TFormatSettings &fs)
 {

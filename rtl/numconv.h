@@ -18,7 +18,8 @@
 #include "rtl/formatsettings.h"
 #include "rtl/ustring.h"
 
-namespace rtl {
+namespace rtl
+{
 
 enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 
@@ -68,7 +69,8 @@ String CurrToStrF(Currency c, TFloatFormat format, int digits, const TFormatSett
 String FormatCurr(std::u16string_view picture, Currency c);
 String FormatCurr(std::u16string_view picture, Currency c, const TFormatSettings &fs);
 
-namespace detail {
+namespace detail
+{
 
 // A finite value as decimal digits: value = 0.d1d2d3... x 10^exponent; no leading zero
 // digit, no trailing zero digits; zero is an empty digit string.

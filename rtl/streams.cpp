@@ -13,11 +13,16 @@
 
 #include "rtl/format.h"
 
-namespace rtl {
+namespace rtl
+{
 
-namespace {
+namespace
+{
 
-TStream *streamOf(void *self) { return kxrb::detail::self<TStream>(self); }
+TStream *streamOf(void *self)
+{
+    return kxrb::detail::self<TStream>(self);
+}
 
 int32_t KXRB_CALL readThunk(void *self, void *buffer, int32_t count)
 {
@@ -130,7 +135,10 @@ int64_t TStream::CopyFrom(TStream &source, int64_t count)
 
 // ---- TMemoryStream -----------------------------------------------------------------------------
 
-TMemoryStream::~TMemoryStream() { setCapacity(0); }
+TMemoryStream::~TMemoryStream()
+{
+    setCapacity(0);
+}
 
 void TMemoryStream::setCapacity(int64_t capacity)
 {
@@ -179,10 +187,17 @@ int32_t TMemoryStream::Write(const void *buffer, int32_t count)
 int64_t TMemoryStream::Seek(int64_t offset, int32_t origin)
 {
     switch (origin) {
-    case soBeginning: m_position = offset; break;
-    case soCurrent: m_position += offset; break;
-    case soEnd: m_position = m_size + offset; break;
-    default: break;
+    case soBeginning:
+        m_position = offset;
+        break;
+    case soCurrent:
+        m_position += offset;
+        break;
+    case soEnd:
+        m_position = m_size + offset;
+        break;
+    default:
+        break;
     }
     return m_position;
 }
@@ -281,7 +296,8 @@ int32_t TFileStream::Write(const void *buffer, int32_t count)
 {
     int32_t done = 0;
     while (done < count) {
-        ssize_t n = ::write(m_fd, static_cast<const uint8_t *>(buffer) + done, size_t(count - done));
+        ssize_t n =
+            ::write(m_fd, static_cast<const uint8_t *>(buffer) + done, size_t(count - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

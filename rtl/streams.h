@@ -17,7 +17,8 @@
 #include "rtl/ansistring.h"
 #include "rtl/tobject.h"
 
-namespace rtl {
+namespace rtl
+{
 
 enum TSeekOrigin : int32_t { soBeginning = 0, soCurrent = 1, soEnd = 2 };
 constexpr int32_t soFromBeginning = 0, soFromCurrent = 1, soFromEnd = 2;
@@ -34,9 +35,10 @@ constexpr uint16_t fmShareDenyWrite = 0x0020;
 constexpr uint16_t fmShareDenyRead = 0x0030;
 constexpr uint16_t fmShareDenyNone = 0x0040;
 
-class TStream : public TObject {
+class TStream : public TObject
+{
     RTL_CLASS(TStream)
-public:
+  public:
     // Transfer up to count bytes; the result is the number moved.
     virtual int32_t Read(void *buffer, int32_t count) = 0;
     virtual int32_t Write(const void *buffer, int32_t count) = 0;
@@ -55,9 +57,10 @@ public:
 };
 
 // A stream over a growable block from the shared memory manager.
-class TMemoryStream : public TStream {
+class TMemoryStream : public TStream
+{
     RTL_CLASS(TMemoryStream)
-public:
+  public:
     TMemoryStream() = default;
     ~TMemoryStream() override;
 
@@ -74,7 +77,7 @@ public:
     void LoadFromFile(const String &fileName);
     void SaveToFile(const String &fileName);
 
-private:
+  private:
     void setCapacity(int64_t capacity);
 
     uint8_t *m_memory = nullptr;
@@ -83,9 +86,10 @@ private:
     int64_t m_capacity = 0;
 };
 
-class TFileStream : public TStream {
+class TFileStream : public TStream
+{
     RTL_CLASS(TFileStream)
-public:
+  public:
     // EFCreateError "Cannot create file "%s". <reason>" / EFOpenError "Cannot open file "%s".
     // <reason>" when the file cannot be opened.
     TFileStream(const String &fileName, uint16_t mode);
@@ -97,22 +101,23 @@ public:
     void SetSize(int64_t newSize) override;
     const String &FileName() const { return m_fileName; }
 
-private:
+  private:
     String m_fileName;
     int m_fd = -1;
 };
 
 // A memory stream whose bytes are a text's: UTF-8 by default, or code page 1250.
-class TStringStream : public TMemoryStream {
+class TStringStream : public TMemoryStream
+{
     RTL_CLASS(TStringStream)
-public:
+  public:
     enum Encoding { Utf8, Cp1250 };
     explicit TStringStream(const String &text = String(), Encoding encoding = Utf8);
     String DataString();
     void WriteString(const String &text);
     String ReadString(int32_t count);
 
-private:
+  private:
     String decode(const uint8_t *bytes, size_t n) const;
     Encoding m_encoding;
 };

@@ -7,16 +7,23 @@
 
 #include "rtl/format.h"
 
-namespace rtl {
+namespace rtl
+{
 
 RTL_DEFINE_CLASS(TCollectionItem, TPersistent, u"System.Classes", nullptr)
 RTL_DEFINE_CLASS(TCollection, TPersistent, u"System.Classes", nullptr)
 
 // ---- TCollectionItem ---------------------------------------------------------------------------
 
-TCollectionItem::TCollectionItem(TCollection *collection) { SetCollection(collection); }
+TCollectionItem::TCollectionItem(TCollection *collection)
+{
+    SetCollection(collection);
+}
 
-TCollectionItem::~TCollectionItem() { SetCollection(nullptr); }
+TCollectionItem::~TCollectionItem()
+{
+    SetCollection(nullptr);
+}
 
 void TCollectionItem::SetCollection(TCollection *collection)
 {
@@ -49,7 +56,10 @@ void TCollectionItem::SetIndex(int index)
     Changed(true);
 }
 
-String TCollectionItem::DisplayName() const { return ClassName(); }
+String TCollectionItem::DisplayName() const
+{
+    return ClassName();
+}
 
 void TCollectionItem::Changed(bool allItems)
 {
@@ -91,7 +101,10 @@ TCollectionItem *TCollection::Insert(int index)
     return item;
 }
 
-void TCollection::Delete(int index) { rtl::Free(Items(index)); }
+void TCollection::Delete(int index)
+{
+    rtl::Free(Items(index));
+}
 
 void TCollection::Clear()
 {

@@ -12,13 +12,15 @@
 
 #include "rtl/tcomponent.h"
 
-namespace rtl {
+namespace rtl
+{
 
 class TCollection;
 
-class TCollectionItem : public TPersistent {
+class TCollectionItem : public TPersistent
+{
     RTL_CLASS(TCollectionItem)
-public:
+  public:
     explicit TCollectionItem(TCollection *collection);
     ~TCollectionItem() override;
 
@@ -29,10 +31,10 @@ public:
     int ID() const { return m_id; }
     virtual String DisplayName() const;
 
-protected:
+  protected:
     void Changed(bool allItems);
 
-private:
+  private:
     friend class TCollection;
     TCollection *m_collection = nullptr;
     int m_id = 0;
@@ -40,9 +42,10 @@ private:
 
 using TCollectionItemFactory = TCollectionItem *(*)(TCollection *collection);
 
-class TCollection : public TPersistent {
+class TCollection : public TPersistent
+{
     RTL_CLASS(TCollection)
-public:
+  public:
     explicit TCollection(TCollectionItemFactory itemFactory);
     ~TCollection() override;
 
@@ -60,13 +63,13 @@ public:
 
     template <class T> static TCollectionItem *factoryOf(TCollection *c) { return new T(c); }
 
-protected:
+  protected:
     // Called after items change (null: more than one); not while updating.
     virtual void Update(TCollectionItem *item) {}
     // Called when an item joins (opInsert) or leaves (opRemove).
     virtual void Notify(TCollectionItem *item, TOperation operation) {}
 
-private:
+  private:
     friend class TCollectionItem;
     void insertItem(TCollectionItem *item);
     void removeItem(TCollectionItem *item);

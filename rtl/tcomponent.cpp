@@ -8,9 +8,11 @@
 #include "rtl/casemap.h"
 #include "rtl/format.h"
 
-namespace rtl {
+namespace rtl
+{
 
-namespace {
+namespace
+{
 
 void KXRB_CALL getName(void *self, void *value)
 {
@@ -19,7 +21,8 @@ void KXRB_CALL getName(void *self, void *value)
 
 void KXRB_CALL setName(void *self, const void *value)
 {
-    kxrb::detail::self<TComponent>(self)->SetName(String::fromKx(*static_cast<const KxStr *>(value)));
+    kxrb::detail::self<TComponent>(self)->SetName(
+        String::fromKx(*static_cast<const KxStr *>(value)));
 }
 
 void KXRB_CALL getTag(void *self, void *value)
@@ -72,9 +75,15 @@ TComponent::TComponent(TComponent *owner)
         owner->InsertComponent(this);
 }
 
-TComponent::~TComponent() { teardown(); }
+TComponent::~TComponent()
+{
+    teardown();
+}
 
-void TComponent::BeforeDestruction() { teardown(); }
+void TComponent::BeforeDestruction()
+{
+    teardown();
+}
 
 void TComponent::teardown()
 {
@@ -127,8 +136,7 @@ void TComponent::SetName(const String &name)
     m_name = name;
 }
 
-void TComponent::ValidateRename(TComponent *component, const String &curName,
-                                const String &newName)
+void TComponent::ValidateRename(TComponent *component, const String &curName, const String &newName)
 {
     if (!component || newName.isEmpty() || SameText(curName.view(), newName.view()))
         return;
@@ -263,7 +271,10 @@ void TComponent::SetDesigning(bool value, bool setChildren)
             c->SetDesigning(value, true);
 }
 
-void TComponent::Loaded() { m_state &= ~csLoading; }
+void TComponent::Loaded()
+{
+    m_state &= ~csLoading;
+}
 
 bool IsLibraryComponent(const void *obj)
 {

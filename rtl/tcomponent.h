@@ -16,16 +16,18 @@
 
 #include "rtl/tobject.h"
 
-namespace rtl {
+namespace rtl
+{
 
-class TPersistent : public TObject {
+class TPersistent : public TObject
+{
     RTL_CLASS(TPersistent)
-public:
+  public:
     // Copies source into this object; the base raises EConvertError "Cannot assign a %s to a
     // %s" unless the source's AssignTo knows this class.
     virtual void Assign(TPersistent *source);
 
-protected:
+  protected:
     virtual void AssignTo(TPersistent *dest);
     [[noreturn]] void AssignError(TPersistent *source);
 };
@@ -47,9 +49,10 @@ enum TComponentStateFlag : uint32_t {
 };
 using TComponentState = uint32_t;
 
-class TComponent : public TPersistent {
+class TComponent : public TPersistent
+{
     RTL_CLASS(TComponent)
-public:
+  public:
     explicit TComponent(TComponent *owner);
     ~TComponent() override;
 
@@ -86,13 +89,13 @@ public:
 
     void BeforeDestruction() override;
 
-protected:
+  protected:
     virtual void Notification(TComponent *component, TOperation operation);
     // Raises EComponentError "A component named %s already exists" for a clash.
     virtual void ValidateRename(TComponent *component, const String &curName,
                                 const String &newName);
 
-private:
+  private:
     void insert(TComponent *component);
     void remove(TComponent *component);
     void removeNotification(TComponent *component);

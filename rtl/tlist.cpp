@@ -7,7 +7,8 @@
 
 #include "rtl/format.h"
 
-namespace rtl {
+namespace rtl
+{
 
 RTL_DEFINE_CLASS(TList, TObject, u"System.Classes", nullptr)
 
@@ -85,7 +86,10 @@ void TList::Move(int curIndex, int newIndex)
     m_items.insert(m_items.begin() + newIndex, item);
 }
 
-void TList::Pack() { m_items.erase(std::remove(m_items.begin(), m_items.end(), nullptr), m_items.end()); }
+void TList::Pack()
+{
+    m_items.erase(std::remove(m_items.begin(), m_items.end(), nullptr), m_items.end());
+}
 
 void TList::Sort(int (*compare)(void *, void *))
 {

@@ -11,11 +11,13 @@
 
 #include "rtl/tobject.h"
 
-namespace rtl {
+namespace rtl
+{
 
-class TList : public TObject {
+class TList : public TObject
+{
     RTL_CLASS(TList)
-public:
+  public:
     TList() = default;
 
     int Count() const { return int(m_items.size()); }
@@ -40,7 +42,7 @@ public:
     void SetCount(int count); // new entries are null
     const std::vector<void *> &list() const { return m_items; }
 
-private:
+  private:
     void check(int index) const;
     std::vector<void *> m_items;
 };

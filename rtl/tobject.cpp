@@ -3,19 +3,38 @@
  */
 #include "rtl/tobject.h"
 
+#include <memory>
+#include <vector>
+
 #include "rtl/casemap.h"
 
-namespace rtl {
+namespace rtl
+{
+
+namespace
+{
+// Not a static object on purpose: static destructors may run before the module's shutdown
+// has freed its last objects, which still need their descriptors.
+std::vector<std::unique_ptr<kxrb::ClassBuilder>> *g_builders = nullptr;
+} // namespace
+
+void ReleaseClassDescriptors()
+{
+    delete g_builders;
+    g_builders = nullptr;
+}
 
 const KxClassDescriptor *buildClass(std::u16string_view className, std::u16string_view unitName,
                                     const KxClassDescriptor *parent,
                                     void (*describe)(kxrb::ClassBuilder &))
 {
-    // Never freed on purpose: see the header.
-    auto *builder = new kxrb::ClassBuilder(className, unitName, parent);
+    if (!g_builders)
+        g_builders = new std::vector<std::unique_ptr<kxrb::ClassBuilder>>();
+    g_builders->push_back(std::make_unique<kxrb::ClassBuilder>(className, unitName, parent));
+    kxrb::ClassBuilder &builder = *g_builders->back();
     if (describe)
-        describe(*builder);
-    return builder->build();
+        describe(builder);
+    return builder.build();
 }
 
 TObject::~TObject() = default;
@@ -31,7 +50,10 @@ String descriptorName(const KxClassDescriptor *cls)
     return cls && cls->className ? String(cls->className) : String();
 }
 
-String TObject::ClassName() const { return descriptorName(kxClass()); }
+String TObject::ClassName() const
+{
+    return descriptorName(kxClass());
+}
 
 String TObject::UnitName() const
 {
@@ -45,7 +67,10 @@ String TObject::QualifiedClassName() const
     return unit.isEmpty() ? ClassName() : unit + u"." + ClassName();
 }
 
-const KxClassDescriptor *TObject::ClassParent() const { return kxClass()->parent; }
+const KxClassDescriptor *TObject::ClassParent() const
+{
+    return kxClass()->parent;
+}
 
 bool TObject::InheritsFrom(const KxClassDescriptor *cls) const
 {

@@ -29,20 +29,26 @@
 #include "rtl/exceptions.h"
 #include "rtl/ustring.h"
 
-namespace rtl {
+namespace rtl
+{
 
-// Builds a descriptor that lives for the rest of the process (descriptors must outlive every
-// object, including those the application object frees at unload).
+// Builds a descriptor that lives until ReleaseClassDescriptors(), which a module calls as
+// the very last step of its shutdown, when no object is left (a library that is unloaded
+// would otherwise leave its descriptors behind as leaked memory).
 const KxClassDescriptor *buildClass(std::u16string_view className, std::u16string_view unitName,
                                     const KxClassDescriptor *parent,
                                     void (*describe)(kxrb::ClassBuilder &));
+void ReleaseClassDescriptors();
 
 #define RTL_CLASS(Cls)                                                                             \
-public:                                                                                            \
+  public:                                                                                          \
     static const KxClassDescriptor *staticClass();                                                 \
-    const KxClassDescriptor *KXRB_CALL kxClass() const override { return staticClass(); }          \
+    const KxClassDescriptor *KXRB_CALL kxClass() const override                                    \
+    {                                                                                              \
+        return staticClass();                                                                      \
+    }                                                                                              \
                                                                                                    \
-private:
+  private:
 
 #define RTL_DEFINE_CLASS(Cls, Parent, Unit, ...)                                                   \
     const KxClassDescriptor *Cls::staticClass()                                                    \
@@ -52,8 +58,9 @@ private:
         return d;                                                                                  \
     }
 
-class TObject : public kxrb::KxObject {
-public:
+class TObject : public kxrb::KxObject
+{
+  public:
     TObject() = default;
     TObject(const TObject &) = delete;
     TObject &operator=(const TObject &) = delete;

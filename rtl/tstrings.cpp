@@ -11,7 +11,8 @@
 #include "rtl/format.h"
 #include "rtl/streams.h"
 
-namespace rtl {
+namespace rtl
+{
 
 RTL_DEFINE_CLASS(TStrings, TPersistent, u"System.Classes", nullptr)
 RTL_DEFINE_CLASS(TStringList, TStrings, u"System.Classes", nullptr)
@@ -32,7 +33,10 @@ void TStrings::Put(int index, const String &s)
     EndUpdate();
 }
 
-TObject *TStrings::GetObject(int) const { return nullptr; }
+TObject *TStrings::GetObject(int) const
+{
+    return nullptr;
+}
 
 void TStrings::PutObject(int, TObject *) {}
 
@@ -271,9 +275,15 @@ void TStrings::setDelimitedText(std::u16string_view text, char16_t delimiter, ch
     EndUpdate();
 }
 
-String TStrings::CommaText() const { return delimitedText(u',', u'"', false); }
+String TStrings::CommaText() const
+{
+    return delimitedText(u',', u'"', false);
+}
 
-void TStrings::SetCommaText(std::u16string_view text) { setDelimitedText(text, u',', u'"', false); }
+void TStrings::SetCommaText(std::u16string_view text)
+{
+    setDelimitedText(text, u',', u'"', false);
+}
 
 String TStrings::DelimitedText() const
 {
@@ -297,7 +307,8 @@ void TStrings::EndUpdate()
         SetUpdateState(false);
 }
 
-namespace {
+namespace
+{
 
 bool validUtf8(std::string_view s)
 {
@@ -452,7 +463,10 @@ int TStringList::AddObject(const String &s, TObject *obj)
     return index;
 }
 
-int TStringList::Add(const String &s) { return AddObject(s, nullptr); }
+int TStringList::Add(const String &s)
+{
+    return AddObject(s, nullptr);
+}
 
 void TStringList::Insert(int index, const String &s)
 {

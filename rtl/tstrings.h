@@ -19,15 +19,17 @@
 #include "rtl/tcomponent.h"
 #include "rtl/ustring.h"
 
-namespace rtl {
+namespace rtl
+{
 
 class TStream;
 
 enum TDuplicates { dupIgnore, dupAccept, dupError };
 
-class TStrings : public TPersistent {
+class TStrings : public TPersistent
+{
     RTL_CLASS(TStrings)
-public:
+  public:
     virtual int Count() const = 0;
     virtual String Get(int index) const = 0;
     virtual void Put(int index, const String &s);
@@ -87,15 +89,16 @@ public:
     void LoadFromFile(const String &fileName);
     void SaveToFile(const String &fileName) const;
 
-protected:
+  protected:
     // Name/value look-ups and IndexOf compare through this (case-insensitive by default).
     virtual int CompareStrings(std::u16string_view a, std::u16string_view b) const;
     virtual void SetUpdateState(bool updating) {}
     [[noreturn]] void Error(std::u16string_view msgFormat, int data) const;
 
-private:
+  private:
     String delimitedText(char16_t delimiter, char16_t quote, bool strict) const;
-    void setDelimitedText(std::u16string_view text, char16_t delimiter, char16_t quote, bool strict);
+    void setDelimitedText(std::u16string_view text, char16_t delimiter, char16_t quote,
+                          bool strict);
 
     char16_t m_delimiter = u',';
     char16_t m_quoteChar = u'"';
@@ -105,9 +108,10 @@ private:
     int m_updateCount = 0;
 };
 
-class TStringList : public TStrings {
+class TStringList : public TStrings
+{
     RTL_CLASS(TStringList)
-public:
+  public:
     TStringList() = default;
     explicit TStringList(bool ownsObjects) : m_ownsObjects(ownsObjects) {}
     ~TStringList() override;
@@ -142,11 +146,11 @@ public:
     std::function<void(TObject *)> OnChange;
     std::function<void(TObject *)> OnChanging;
 
-protected:
+  protected:
     int CompareStrings(std::u16string_view a, std::u16string_view b) const override;
     void SetUpdateState(bool updating) override;
 
-private:
+  private:
     struct Item {
         String text;
         TObject *object = nullptr;

@@ -12,11 +12,16 @@
 #include "kxrb/object.hpp"
 #include "rtl/casemap.h"
 
-namespace rtl {
+namespace rtl
+{
 
-namespace detail {
+namespace detail
+{
 
-KxStr newText(std::u16string_view s) { return kxStrNew(s.data(), int32_t(s.size())); }
+KxStr newText(std::u16string_view s)
+{
+    return kxStrNew(s.data(), int32_t(s.size()));
+}
 
 } // namespace detail
 
@@ -30,7 +35,10 @@ String::String(size_t count, char16_t c) : m_s(kxStrNew(nullptr, int32_t(count))
         m_s[i] = c;
 }
 
-String String::fromUtf8(std::string_view s) { return String(kxrb::utf8ToUtf16(s)); }
+String String::fromUtf8(std::string_view s)
+{
+    return String(kxrb::utf8ToUtf16(s));
+}
 
 String String::fromLatin1(std::string_view s)
 {
@@ -74,7 +82,10 @@ String &String::operator=(String &&o) noexcept
     return *this;
 }
 
-std::string String::utf8() const { return kxrb::utf16ToUtf8(view()); }
+std::string String::utf8() const
+{
+    return kxrb::utf16ToUtf8(view());
+}
 
 std::string String::latin1() const
 {
@@ -164,7 +175,10 @@ String operator+(std::u16string_view a, const String &b)
 
 // ---- Helpers ---------------------------------------------------------------------------------
 
-int32_t Pos(std::u16string_view sub, std::u16string_view s) { return PosEx(sub, s, 1); }
+int32_t Pos(std::u16string_view sub, std::u16string_view s)
+{
+    return PosEx(sub, s, 1);
+}
 
 int32_t PosEx(std::u16string_view sub, std::u16string_view s, int32_t offset)
 {
@@ -243,10 +257,13 @@ String TrimRight(const String &s)
     return e == v.size() ? s : String(v.substr(0, e));
 }
 
-String StringOfChar(char16_t c, int32_t count) { return count > 0 ? String(size_t(count), c) : String(); }
+String StringOfChar(char16_t c, int32_t count)
+{
+    return count > 0 ? String(size_t(count), c) : String();
+}
 
-String StringReplace(const String &s, std::u16string_view oldPattern, std::u16string_view newPattern,
-                     unsigned flags)
+String StringReplace(const String &s, std::u16string_view oldPattern,
+                     std::u16string_view newPattern, unsigned flags)
 {
     if (oldPattern.empty() || s.isEmpty())
         return s;
@@ -279,7 +296,10 @@ String StringReplace(const String &s, std::u16string_view oldPattern, std::u16st
     return String(out);
 }
 
-String QuotedStr(std::u16string_view s) { return AnsiQuotedStr(s, u'\''); }
+String QuotedStr(std::u16string_view s)
+{
+    return AnsiQuotedStr(s, u'\'');
+}
 
 String AnsiQuotedStr(std::u16string_view s, char16_t quote)
 {

@@ -20,10 +20,12 @@
 
 #include "kxrb/types.h"
 
-namespace rtl {
+namespace rtl
+{
 
-class String {
-public:
+class String
+{
+  public:
     String() = default;
     String(const char16_t *z);
     String(std::u16string_view s);
@@ -56,7 +58,8 @@ public:
     bool empty() const { return m_s == nullptr; }
     std::u16string_view view() const
     {
-        return m_s ? std::u16string_view(m_s, size_t(kxStrRec(m_s)->length)) : std::u16string_view();
+        return m_s ? std::u16string_view(m_s, size_t(kxStrRec(m_s)->length))
+                   : std::u16string_view();
     }
     operator std::u16string_view() const { return view(); }
     std::u16string str() const { return std::u16string(view()); }
@@ -81,8 +84,14 @@ public:
     friend String operator+(const String &a, std::u16string_view b);
     friend String operator+(std::u16string_view a, const String &b);
     friend String operator+(const String &a, const String &b) { return a + b.view(); }
-    friend String operator+(const String &a, const char16_t *b) { return a + std::u16string_view(b); }
-    friend String operator+(const char16_t *a, const String &b) { return std::u16string_view(a) + b; }
+    friend String operator+(const String &a, const char16_t *b)
+    {
+        return a + std::u16string_view(b);
+    }
+    friend String operator+(const char16_t *a, const String &b)
+    {
+        return std::u16string_view(a) + b;
+    }
     friend String operator+(const String &a, char16_t c) { return a + std::u16string_view(&c, 1); }
     friend String operator+(char16_t c, const String &b) { return std::u16string_view(&c, 1) + b; }
 
@@ -102,7 +111,7 @@ public:
         return a.view() <=> b;
     }
 
-private:
+  private:
     KxStr m_s = nullptr;
 };
 
@@ -120,8 +129,8 @@ String TrimRight(const String &s);
 String StringOfChar(char16_t c, int32_t count);
 
 enum TReplaceFlag : unsigned { rfReplaceAll = 1, rfIgnoreCase = 2 };
-String StringReplace(const String &s, std::u16string_view oldPattern, std::u16string_view newPattern,
-                     unsigned flags);
+String StringReplace(const String &s, std::u16string_view oldPattern,
+                     std::u16string_view newPattern, unsigned flags);
 
 // 'text' with inner quotes doubled; the reverse takes the first quoted run and undoes it.
 String QuotedStr(std::u16string_view s);

@@ -14,9 +14,11 @@
 #include "rtl/format.h"
 #include "rtl/numconv.h"
 
-namespace rtl {
+namespace rtl
+{
 
-namespace {
+namespace
+{
 
 [[noreturn]] void castError(uint16_t from, std::u16string_view to)
 {
@@ -24,48 +26,75 @@ namespace {
                                        {VarTypeAsText(from), to}));
 }
 
-[[noreturn]] void overflowError() { throw EVariantOverflowError(u"Variant overflow"); }
+[[noreturn]] void overflowError()
+{
+    throw EVariantOverflowError(u"Variant overflow");
+}
 
 bool isIntegral(uint16_t vt)
 {
     switch (vt) {
-    case kxvarSmallint: case kxvarInteger: case kxvarShortInt: case kxvarByte: case kxvarWord:
-    case kxvarLongWord: case kxvarInt64: case kxvarUInt64:
+    case kxvarSmallint:
+    case kxvarInteger:
+    case kxvarShortInt:
+    case kxvarByte:
+    case kxvarWord:
+    case kxvarLongWord:
+    case kxvarInt64:
+    case kxvarUInt64:
         return true;
     default:
         return false;
     }
 }
 
-bool isFloat(uint16_t vt) { return vt == kxvarSingle || vt == kxvarDouble; }
+bool isFloat(uint16_t vt)
+{
+    return vt == kxvarSingle || vt == kxvarDouble;
+}
 
-bool isText(uint16_t vt) { return vt == kxvarOleStr || vt == kxvarString || vt == kxvarUString; }
+bool isText(uint16_t vt)
+{
+    return vt == kxvarOleStr || vt == kxvarString || vt == kxvarUString;
+}
 
 int64_t integralValue(const KxVariant &v)
 {
     switch (v.vt) {
-    case kxvarSmallint: return v.vSmallint;
-    case kxvarInteger: return v.vInteger;
-    case kxvarShortInt: return v.vShortInt;
-    case kxvarByte: return v.vByte;
-    case kxvarWord: return v.vWord;
-    case kxvarLongWord: return v.vLongWord;
-    case kxvarInt64: return v.vInt64;
+    case kxvarSmallint:
+        return v.vSmallint;
+    case kxvarInteger:
+        return v.vInteger;
+    case kxvarShortInt:
+        return v.vShortInt;
+    case kxvarByte:
+        return v.vByte;
+    case kxvarWord:
+        return v.vWord;
+    case kxvarLongWord:
+        return v.vLongWord;
+    case kxvarInt64:
+        return v.vInt64;
     case kxvarUInt64:
         if (v.vUInt64 > uint64_t(std::numeric_limits<int64_t>::max()))
             overflowError();
         return int64_t(v.vUInt64);
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
 String textOf(const KxVariant &v)
 {
     switch (v.vt) {
-    case kxvarUString: return String::fromKx(v.vUString);
-    case kxvarOleStr: return String(v.vOleStr, size_t(kxOleStrLength(v.vOleStr)));
-    case kxvarString: return AnsiString::fromKx(v.vString).toString();
-    default: return String();
+    case kxvarUString:
+        return String::fromKx(v.vUString);
+    case kxvarOleStr:
+        return String(v.vOleStr, size_t(kxOleStrLength(v.vOleStr)));
+    case kxvarString:
+        return AnsiString::fromKx(v.vString).toString();
+    default:
+        return String();
     }
 }
 
@@ -154,7 +183,10 @@ Variant::Variant(const Variant &o)
     kxVariantCopy(&m_v, &o.m_v);
 }
 
-Variant::Variant(Variant &&o) noexcept : m_v(o.m_v) { kxVariantInit(&o.m_v); }
+Variant::Variant(Variant &&o) noexcept : m_v(o.m_v)
+{
+    kxVariantInit(&o.m_v);
+}
 
 Variant &Variant::operator=(const Variant &o)
 {
@@ -183,7 +215,8 @@ KxVariant Variant::release()
     return v;
 }
 
-// ---- Conversions ---------------------------------------------------------------------------------
+// ---- Conversions
+// ---------------------------------------------------------------------------------
 
 int64_t Variant::toInt64() const
 {
@@ -193,12 +226,18 @@ int64_t Variant::toInt64() const
     if (isIntegral(vt))
         return integralValue(m_v);
     switch (vt) {
-    case kxvarSingle: return roundToInt64(m_v.vSingle);
-    case kxvarDouble: return roundToInt64(m_v.vDouble);
-    case kxvarDate: return roundToInt64(m_v.vDate);
-    case kxvarCurrency: return roundBankers(double(m_v.vCurrency) / 10000.0);
-    case kxvarBoolean: return m_v.vBoolean ? -1 : 0;
-    default: break;
+    case kxvarSingle:
+        return roundToInt64(m_v.vSingle);
+    case kxvarDouble:
+        return roundToInt64(m_v.vDouble);
+    case kxvarDate:
+        return roundToInt64(m_v.vDate);
+    case kxvarCurrency:
+        return roundBankers(double(m_v.vCurrency) / 10000.0);
+    case kxvarBoolean:
+        return m_v.vBoolean ? -1 : 0;
+    default:
+        break;
     }
     if (isText(vt)) {
         String s = textOf(m_v);
@@ -240,12 +279,18 @@ double Variant::toDouble() const
     if (isIntegral(vt))
         return vt == kxvarUInt64 ? double(m_v.vUInt64) : double(integralValue(m_v));
     switch (vt) {
-    case kxvarSingle: return m_v.vSingle;
-    case kxvarDouble: return m_v.vDouble;
-    case kxvarDate: return m_v.vDate;
-    case kxvarCurrency: return double(m_v.vCurrency) / 10000.0;
-    case kxvarBoolean: return m_v.vBoolean ? -1 : 0;
-    default: break;
+    case kxvarSingle:
+        return m_v.vSingle;
+    case kxvarDouble:
+        return m_v.vDouble;
+    case kxvarDate:
+        return m_v.vDate;
+    case kxvarCurrency:
+        return double(m_v.vCurrency) / 10000.0;
+    case kxvarBoolean:
+        return m_v.vBoolean ? -1 : 0;
+    default:
+        break;
     }
     if (isText(vt)) {
         double d;
@@ -293,11 +338,16 @@ bool Variant::toBool() const
     if (isIntegral(vt))
         return vt == kxvarUInt64 ? m_v.vUInt64 != 0 : integralValue(m_v) != 0;
     switch (vt) {
-    case kxvarSingle: return m_v.vSingle != 0;
-    case kxvarDouble: return m_v.vDouble != 0;
-    case kxvarDate: return m_v.vDate != 0;
-    case kxvarCurrency: return m_v.vCurrency != 0;
-    default: break;
+    case kxvarSingle:
+        return m_v.vSingle != 0;
+    case kxvarDouble:
+        return m_v.vDouble != 0;
+    case kxvarDate:
+        return m_v.vDate != 0;
+    case kxvarCurrency:
+        return m_v.vCurrency != 0;
+    default:
+        break;
     }
     if (isText(vt)) {
         bool b;
@@ -337,12 +387,18 @@ String Variant::toString() const
     if (isIntegral(vt))
         return IntToStr(integralValue(m_v));
     switch (vt) {
-    case kxvarSingle: return FloatToStr(m_v.vSingle);
-    case kxvarDouble: return FloatToStr(m_v.vDouble);
-    case kxvarDate: return DateTimeToStr(m_v.vDate);
-    case kxvarCurrency: return CurrToStr(Currency{m_v.vCurrency});
-    case kxvarBoolean: return BoolToStr(m_v.vBoolean != 0, true);
-    default: break;
+    case kxvarSingle:
+        return FloatToStr(m_v.vSingle);
+    case kxvarDouble:
+        return FloatToStr(m_v.vDouble);
+    case kxvarDate:
+        return DateTimeToStr(m_v.vDate);
+    case kxvarCurrency:
+        return CurrToStr(Currency{m_v.vCurrency});
+    case kxvarBoolean:
+        return BoolToStr(m_v.vBoolean != 0, true);
+    default:
+        break;
     }
     castError(vt, u"UnicodeString");
 }
@@ -352,17 +408,25 @@ void *Variant::toPointer() const
     if (m_v.vt == kxvarEmpty)
         return nullptr;
     if (isIntegral(m_v.vt))
-        return reinterpret_cast<void *>(intptr_t(m_v.vt == kxvarUInt64 ? int64_t(m_v.vUInt64)
-                                                                      : integralValue(m_v)));
+        return reinterpret_cast<void *>(
+            intptr_t(m_v.vt == kxvarUInt64 ? int64_t(m_v.vUInt64) : integralValue(m_v)));
     castError(m_v.vt, u"Pointer");
 }
 
-// ---- Comparison ----------------------------------------------------------------------------------
+// ---- Comparison
+// ----------------------------------------------------------------------------------
 
-namespace {
+namespace
+{
 
-int sign(double a, double b) { return a < b ? -1 : a > b ? 1 : 0; }
-int sign64(int64_t a, int64_t b) { return a < b ? -1 : a > b ? 1 : 0; }
+int sign(double a, double b)
+{
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+int sign64(int64_t a, int64_t b)
+{
+    return a < b ? -1 : a > b ? 1 : 0;
+}
 
 // Both sides are neither null nor a mix with null.
 int compareValues(const Variant &a, const Variant &b)
@@ -407,7 +471,10 @@ bool VarSameValue(const Variant &a, const Variant &b)
     return VarCompareValue(a, b) == vrEqual;
 }
 
-bool operator==(const Variant &a, const Variant &b) { return VarCompareValue(a, b) == vrEqual; }
+bool operator==(const Variant &a, const Variant &b)
+{
+    return VarCompareValue(a, b) == vrEqual;
+}
 
 bool operator<(const Variant &a, const Variant &b)
 {
@@ -416,9 +483,13 @@ bool operator<(const Variant &a, const Variant &b)
     return compareValues(a, b) < 0;
 }
 
-// ---- Helpers -------------------------------------------------------------------------------------
+// ---- Helpers
+// -------------------------------------------------------------------------------------
 
-String VarToStr(const Variant &v) { return v.isNull() ? String() : v.toString(); }
+String VarToStr(const Variant &v)
+{
+    return v.isNull() ? String() : v.toString();
+}
 
 String VarToStrDef(const Variant &v, const String &def)
 {
@@ -434,29 +505,74 @@ String VarTypeAsText(uint16_t vt)
         prefix += u"ByRef ";
     const char16_t *name;
     switch (vt & kxvarTypeMask) {
-    case kxvarEmpty: name = u"Empty"; break;
-    case kxvarNull: name = u"Null"; break;
-    case kxvarSmallint: name = u"Smallint"; break;
-    case kxvarInteger: name = u"Integer"; break;
-    case kxvarSingle: name = u"Single"; break;
-    case kxvarDouble: name = u"Double"; break;
-    case kxvarCurrency: name = u"Currency"; break;
-    case kxvarDate: name = u"Date"; break;
-    case kxvarOleStr: name = u"OleStr"; break;
-    case kxvarDispatch: name = u"Dispatch"; break;
-    case kxvarError: name = u"Error"; break;
-    case kxvarBoolean: name = u"Boolean"; break;
-    case kxvarVariant: name = u"Variant"; break;
-    case kxvarUnknown: name = u"Unknown"; break;
-    case kxvarShortInt: name = u"ShortInt"; break;
-    case kxvarByte: name = u"Byte"; break;
-    case kxvarWord: name = u"Word"; break;
-    case kxvarLongWord: name = u"Cardinal"; break;
-    case kxvarInt64: name = u"Int64"; break;
-    case kxvarUInt64: name = u"UInt64"; break;
-    case kxvarString: name = u"AnsiString"; break;
-    case kxvarUString: name = u"UnicodeString"; break;
-    default: return String(prefix) + Format(u"$%.4x", {int(vt & kxvarTypeMask)});
+    case kxvarEmpty:
+        name = u"Empty";
+        break;
+    case kxvarNull:
+        name = u"Null";
+        break;
+    case kxvarSmallint:
+        name = u"Smallint";
+        break;
+    case kxvarInteger:
+        name = u"Integer";
+        break;
+    case kxvarSingle:
+        name = u"Single";
+        break;
+    case kxvarDouble:
+        name = u"Double";
+        break;
+    case kxvarCurrency:
+        name = u"Currency";
+        break;
+    case kxvarDate:
+        name = u"Date";
+        break;
+    case kxvarOleStr:
+        name = u"OleStr";
+        break;
+    case kxvarDispatch:
+        name = u"Dispatch";
+        break;
+    case kxvarError:
+        name = u"Error";
+        break;
+    case kxvarBoolean:
+        name = u"Boolean";
+        break;
+    case kxvarVariant:
+        name = u"Variant";
+        break;
+    case kxvarUnknown:
+        name = u"Unknown";
+        break;
+    case kxvarShortInt:
+        name = u"ShortInt";
+        break;
+    case kxvarByte:
+        name = u"Byte";
+        break;
+    case kxvarWord:
+        name = u"Word";
+        break;
+    case kxvarLongWord:
+        name = u"Cardinal";
+        break;
+    case kxvarInt64:
+        name = u"Int64";
+        break;
+    case kxvarUInt64:
+        name = u"UInt64";
+        break;
+    case kxvarString:
+        name = u"AnsiString";
+        break;
+    case kxvarUString:
+        name = u"UnicodeString";
+        break;
+    default:
+        return String(prefix) + Format(u"$%.4x", {int(vt & kxvarTypeMask)});
     }
     return String(prefix) + name;
 }
@@ -464,30 +580,49 @@ String VarTypeAsText(uint16_t vt)
 Variant VarAsType(const Variant &v, uint16_t vt)
 {
     switch (vt) {
-    case kxvarEmpty: return Variant();
-    case kxvarNull: return Variant::Null();
+    case kxvarEmpty:
+        return Variant();
+    case kxvarNull:
+        return Variant::Null();
     case kxvarSmallint:
     case kxvarShortInt:
     case kxvarByte:
     case kxvarWord:
-    case kxvarInteger: return Variant(v.toInt());
+    case kxvarInteger:
+        return Variant(v.toInt());
     case kxvarLongWord:
-    case kxvarInt64: return Variant(v.toInt64());
+    case kxvarInt64:
+        return Variant(v.toInt64());
     case kxvarSingle:
-    case kxvarDouble: return Variant(v.toDouble());
-    case kxvarCurrency: return Variant(v.toCurrency());
-    case kxvarDate: return Variant::fromDate(v.toDate());
-    case kxvarBoolean: return Variant(v.toBool());
+    case kxvarDouble:
+        return Variant(v.toDouble());
+    case kxvarCurrency:
+        return Variant(v.toCurrency());
+    case kxvarDate:
+        return Variant::fromDate(v.toDate());
+    case kxvarBoolean:
+        return Variant(v.toBool());
     case kxvarOleStr:
     case kxvarString:
-    case kxvarUString: return Variant(v.toString());
-    default: castError(v.VarType(), VarTypeAsText(vt));
+    case kxvarUString:
+        return Variant(v.toString());
+    default:
+        castError(v.VarType(), VarTypeAsText(vt));
     }
 }
 
-bool VarIsNull(const Variant &v) { return v.isNull(); }
-bool VarIsEmpty(const Variant &v) { return v.isEmpty(); }
-bool VarIsClear(const Variant &v) { return v.isEmpty(); }
+bool VarIsNull(const Variant &v)
+{
+    return v.isNull();
+}
+bool VarIsEmpty(const Variant &v)
+{
+    return v.isEmpty();
+}
+bool VarIsClear(const Variant &v)
+{
+    return v.isEmpty();
+}
 bool VarIsNumeric(const Variant &v)
 {
     return isIntegral(v.VarType()) || isFloat(v.VarType()) || v.VarType() == kxvarCurrency;
@@ -500,6 +635,9 @@ bool VarIsFloat(const Variant &v)
 {
     return isFloat(v.VarType()) || v.VarType() == kxvarCurrency || v.VarType() == kxvarDate;
 }
-bool VarIsStr(const Variant &v) { return isText(v.VarType()); }
+bool VarIsStr(const Variant &v)
+{
+    return isText(v.VarType());
+}
 
 } // namespace rtl

@@ -28,14 +28,16 @@
 #include "rtl/currency.h"
 #include "rtl/ustring.h"
 
-namespace rtl {
+namespace rtl
+{
 
-class Variant {
-public:
+class Variant
+{
+  public:
     Variant() { kxVariantInit(&m_v); }
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char16_t> && !std::same_as<T, char>)
-    Variant(T v)
+    requires(!std::same_as<T, bool> && !std::same_as<T, char16_t> && !std::same_as<T, char>)
+        Variant(T v)
     {
         kxVariantInit(&m_v);
         if constexpr (std::is_signed_v<T> && sizeof(T) <= 4) {
@@ -76,9 +78,9 @@ public:
     ~Variant() { kxVariantClear(&m_v); }
 
     const KxVariant &kx() const { return m_v; }
-    KxVariant *kxPtr() { return &m_v; }   // for result arguments; clear() it first
-    KxVariant detach() const;             // an owned copy for the receiver
-    KxVariant release();                  // gives up the value; this becomes empty
+    KxVariant *kxPtr() { return &m_v; } // for result arguments; clear() it first
+    KxVariant detach() const;           // an owned copy for the receiver
+    KxVariant release();                // gives up the value; this becomes empty
     void clear() { kxVariantClear(&m_v); }
 
     uint16_t VarType() const { return m_v.vt; }
@@ -100,7 +102,7 @@ public:
     friend bool operator<=(const Variant &a, const Variant &b) { return !(b < a); }
     friend bool operator>=(const Variant &a, const Variant &b) { return !(a < b); }
 
-private:
+  private:
     KxVariant m_v;
 };
 

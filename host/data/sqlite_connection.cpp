@@ -5,7 +5,6 @@
 
 #include <sqlite3.h>
 
-#include "data/sql_dialect.h"
 #include "kxrb/object.hpp"
 
 namespace kxhost {

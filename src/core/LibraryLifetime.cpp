@@ -3,9 +3,10 @@
 // Load: adopt the shared memory manager, create the shared type context and the owner
 // dictionary. Unload, in reverse: the dictionary is freed (and set to null) before the
 // application object destroys the remaining fake owners, whose destructors then skip the
-// removal; last the type context goes.
+// removal; then the type context and, when no object is left, the class descriptors.
 #include "bridge/uRTTI.h"
 #include "core/kxFakeOwner.h"
+#include "rtl/tobject.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ __attribute__((destructor)) void libraryUnload()
     TkxFakeOwner::FreeDictionary();
     rtl::DestroyApplication();
     uRTTI::ReleaseSharedContext();
+    rtl::ReleaseClassDescriptors();
 }
 
 } // namespace

@@ -16,10 +16,12 @@
 
 using namespace rtl;
 
-namespace {
+namespace
+{
 
-class PolishFormats : public ::testing::Test {
-protected:
+class PolishFormats : public ::testing::Test
+{
+  protected:
     void SetUp() override { SetThreadLocalePolish(); }
     void TearDown() override { SetThreadLocalePolish(); }
 };
@@ -139,17 +141,20 @@ TEST_F(PolishFormats, ParsingNumbers)
         bool ok;
         int32_t value;
     } ints[] = {
-        {u"123", true, 123},     {u"  42", true, 42},       {u"-7", true, -7},
-        {u"+7", true, 7},        {u"$FF", true, 255},       {u"0x10", true, 16},
-        {u"12a", false, 0},      {u"", false, 0},           {u"42 ", false, 0},
-        {u"2147483647", true, 2147483647}, {u"2147483648", false, 0},
-        {u"-2147483648", true, INT32_MIN}, {u"1,5", false, 0},
+        {u"123", true, 123},       {u"  42", true, 42},
+        {u"-7", true, -7},         {u"+7", true, 7},
+        {u"$FF", true, 255},       {u"0x10", true, 16},
+        {u"12a", false, 0},        {u"", false, 0},
+        {u"42 ", false, 0},        {u"2147483647", true, 2147483647},
+        {u"2147483648", false, 0}, {u"-2147483648", true, INT32_MIN},
+        {u"1,5", false, 0},
     };
     for (const IntCase &c : ints) {
         int32_t v = -1;
         EXPECT_EQ(TryStrToInt(c.text, v), c.ok) << String(c.text).utf8();
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(v, c.value);
+        }
     }
     EXPECT_EQ(errorOf([] { StrToInt(u"12a"); }), "'12a' is not a valid integer value");
 
@@ -158,15 +163,15 @@ TEST_F(PolishFormats, ParsingNumbers)
         bool ok;
         double value;
     } floats[] = {
-        {u"1,5", true, 1.5},  {u" 2,5E3 ", true, 2500}, {u"-,5", true, -0.5},
-        {u"1.5", false, 0},   {u"1 000,5", false, 0},   {u"", false, 0},
-        {u"1e", false, 0},    {u"5,", true, 5},
+        {u"1,5", true, 1.5},    {u" 2,5E3 ", true, 2500}, {u"-,5", true, -0.5}, {u"1.5", false, 0},
+        {u"1 000,5", false, 0}, {u"", false, 0},          {u"1e", false, 0},    {u"5,", true, 5},
     };
     for (const FloatCase &c : floats) {
         double v = -1;
         EXPECT_EQ(TryStrToFloat(c.text, v), c.ok) << String(c.text).utf8();
-        if (c.ok)
+        if (c.ok) {
             EXPECT_DOUBLE_EQ(v, c.value);
+        }
     }
     EXPECT_EQ(errorOf([] { StrToFloat(u"abc"); }), "'abc' is not a valid floating point value");
     EXPECT_EQ(errorOf([] { StrToBool(u"tak"); }), "'tak' is not a valid boolean value");
@@ -182,7 +187,8 @@ TEST(DateArithmetic, EncodeDecodeAndCalendar)
     EXPECT_EQ(EncodeDate(2024, 3, 5), 45356);
     int y, m, d, h, n, s, ms;
     DecodeDateTime(EncodeDateTime(2024, 2, 29, 23, 59, 59, 999), y, m, d, h, n, s, ms);
-    EXPECT_EQ((std::vector<int>{y, m, d, h, n, s, ms}), (std::vector<int>{2024, 2, 29, 23, 59, 59, 999}));
+    EXPECT_EQ((std::vector<int>{y, m, d, h, n, s, ms}),
+              (std::vector<int>{2024, 2, 29, 23, 59, 59, 999}));
     DecodeDateTime(-1.25, y, m, d, h, n, s, ms); // before the epoch: the fraction is still the time
     EXPECT_EQ((std::vector<int>{y, m, d, h}), (std::vector<int>{1899, 12, 29, 6}));
     DecodeDate(EncodeDate(2024, 3, 5) + 0.99999999999, y, m, d);
@@ -230,7 +236,8 @@ TEST_F(PolishFormats, FormatDateTimePictures)
     EXPECT_EQ(FormatDateTime(u"h:nn am/pm", EncodeTime(0, 5, 0, 0)).utf8(), "12:05 am");
     EXPECT_EQ(FormatDateTime(u"mmm", EncodeDate(2024, 10, 1)).utf8(), "paź");
     EXPECT_EQ(DateToStr(EncodeDate(1899, 12, 30)).utf8(), "1899-12-30");
-    EXPECT_EQ(DateTimeToStr(EncodeDateTime(2024, 12, 31, 0, 0, 1, 0)).utf8(), "2024-12-31 00:00:01");
+    EXPECT_EQ(DateTimeToStr(EncodeDateTime(2024, 12, 31, 0, 0, 1, 0)).utf8(),
+              "2024-12-31 00:00:01");
 }
 
 TEST_F(PolishFormats, ParsingDates)
@@ -245,16 +252,14 @@ TEST_F(PolishFormats, ParsingDates)
         {u"24-03-05", true, EncodeDate(2024, 3, 5)},
         {u"2024-02-30", false, 0},
         {u"05.03.2024", false, 0},
-        {u"2024-03", true, EncodeDate(YearOf(Date()), 2024 % 100 == 0 ? 1 : 1, 1) * 0},
         {u"", false, 0},
     };
     for (const Case &c : cases) {
-        if (std::u16string_view(c.text) == u"2024-03")
-            continue; // month-day with the current year: checked below
         TDateTime v = -1;
         EXPECT_EQ(TryStrToDate(c.text, v), c.ok) << String(c.text).utf8();
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(v, c.value) << String(c.text).utf8();
+        }
     }
     EXPECT_EQ(StrToDate(u"3-5"), EncodeDate(YearOf(Date()), 3, 5)) << "two numbers: month-day";
     EXPECT_EQ(StrToDateTime(u"2024-03-05 14:07"), EncodeDateTime(2024, 3, 5, 14, 7, 0, 0));

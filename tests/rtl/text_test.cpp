@@ -13,9 +13,13 @@
 
 using namespace rtl;
 
-namespace {
+namespace
+{
 
-int32_t refCount(KxStr s) { return kxStrRec(s)->refCount; }
+int32_t refCount(KxStr s)
+{
+    return kxStrRec(s)->refCount;
+}
 
 } // namespace
 
@@ -83,8 +87,9 @@ TEST(String, ClassicHelpers)
     EXPECT_EQ(d.utf8(), "adef");
     Insert(u"XY", d, 2);
     EXPECT_EQ(d.utf8(), "aXYdef");
-    EXPECT_EQ(StringReplace(String(u"Łódź łÓDŹ"), u"łódź", u"X", rfReplaceAll | rfIgnoreCase).utf8(),
-              "X X");
+    EXPECT_EQ(
+        StringReplace(String(u"Łódź łÓDŹ"), u"łódź", u"X", rfReplaceAll | rfIgnoreCase).utf8(),
+        "X X");
     EXPECT_EQ(StringReplace(String(u"aaa"), u"a", u"b", 0).utf8(), "baa");
     EXPECT_EQ(QuotedStr(u"it's").utf8(), "'it''s'");
     EXPECT_EQ(AnsiDequotedStr(u"'it''s'", u'\'').utf8(), "it's");
@@ -139,9 +144,9 @@ TEST(Collation, PolishAlphabeticalOrder)
 {
     // Each entry sorts strictly before the next one.
     const std::vector<std::u16string> order = {
-        u" ", u"1", u"9", u"a", u"A", u"ą", u"Ą", u"b", u"c", u"cz", u"ć", u"d", u"e", u"é",
-        u"ę", u"l", u"ł", u"Ł", u"m", u"n", u"ń", u"o", u"ó", u"p", u"s", u"ś", u"t", u"z",
-        u"Zebra", u"ź", u"ż", u"żaba", u"Żaba"};
+        u" ", u"1", u"9", u"a", u"A", u"ą", u"Ą",     u"b", u"c", u"cz",   u"ć",
+        u"d", u"e", u"é", u"ę", u"l", u"ł", u"Ł",     u"m", u"n", u"ń",    u"o",
+        u"ó", u"p", u"s", u"ś", u"t", u"z", u"Zebra", u"ź", u"ż", u"żaba", u"Żaba"};
     for (size_t i = 0; i + 1 < order.size(); ++i) {
         String a(order[i]), b(order[i + 1]);
         EXPECT_EQ(AnsiCompareStr(a, b), -1) << a.utf8() << " < " << b.utf8();
@@ -157,8 +162,7 @@ TEST(Collation, PolishAlphabeticalOrder)
 TEST(Cp1250, PolishTextHasTheCodePageBytes)
 {
     AnsiString a = AnsiString::fromString(String::fromUtf8("Zażółć gęślą jaźń €„”").view());
-    EXPECT_EQ(std::string(a.view()),
-              "Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1 \x80\x84\x94");
+    EXPECT_EQ(std::string(a.view()), "Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1 \x80\x84\x94");
     EXPECT_EQ(a.toString().utf8(), "Zażółć gęślą jaźń €„”");
     EXPECT_EQ(std::string(AnsiString::fromString(u"中 ü").view()), "? \xFC");
 }

@@ -14,10 +14,12 @@
 
 using namespace rtl;
 
-namespace {
+namespace
+{
 
-class VariantTest : public ::testing::Test {
-protected:
+class VariantTest : public ::testing::Test
+{
+  protected:
     void SetUp() override { SetThreadLocalePolish(); }
     void TearDown() override { SetThreadLocalePolish(); }
 };

@@ -150,9 +150,12 @@ class TProbeComponent : public rtl::TComponent {
 public:
     explicit TProbeComponent(rtl::TComponent *owner) : rtl::TComponent(owner)
     {
-        liveProbeComponents().insert(this);
+        liveProbeComponents().insert(static_cast<kxrb::KxObject *>(this));
     }
-    ~TProbeComponent() override { liveProbeComponents().erase(this); }
+    ~TProbeComponent() override
+    {
+        liveProbeComponents().erase(static_cast<kxrb::KxObject *>(this));
+    }
 };
 
 // A library object with described methods, for late-bound calls from the host side.
@@ -212,8 +215,8 @@ PROBE_API void *kxProbeNewComponent(void *owner)
 
 PROBE_API uint8_t kxProbeAlive(void *component)
 {
-    return liveProbeComponents().count(static_cast<rtl::TComponent *>(
-               static_cast<kxrb::KxObject *>(component))) != 0;
+    // Compared as addresses: the object may be gone, so it must not be touched.
+    return liveProbeComponents().count(component) != 0;
 }
 
 PROBE_API void kxProbeFree(void *component)
