@@ -344,7 +344,7 @@ bool TkxDataSet::fetchRow()
     }
     sqlite3_stmt *h = m_stmt->handle();
     const int n = int(m_activeFields.size());
-    std::vector<Value> cells(size_t(n));
+    std::vector<Value> cells(static_cast<size_t>(n));
     for (int c = 0; c < n; ++c) {
         switch (sqlite3_column_type(h, c)) {
         case SQLITE_INTEGER:
