@@ -429,4 +429,28 @@ void rttiPropertyWrite(void *object, const Text &propertyName, const Variant &va
     }
 }
 
+bool TryZAOK(uint8_t precision, KxExtended value, KxCurrency &result)
+{
+    auto fn = kx::ResolveHostProcAs<KxHP_ZAOK>(u"ZAOK");
+    if (fn)
+        result = fn(precision, value);
+    return fn != nullptr;
+}
+
+bool TryAnsiCompareTxt(const Text &first, const Text &second, int32_t &result)
+{
+    auto fn = kx::ResolveHostProcAs<KxHP_kxAnsiCompareTxt>(u"kxAnsiCompareTxt");
+    if (fn)
+        result = fn(first.get(), second.get(), 1);
+    return fn != nullptr;
+}
+
+bool TryAnsiCompareStr(const Text &first, const Text &second, int32_t &result)
+{
+    auto fn = kx::ResolveHostProcAs<KxHP_kxAnsiCompareStr>(u"kxAnsiCompareStr");
+    if (fn)
+        result = fn(first.get(), second.get(), 1);
+    return fn != nullptr;
+}
+
 } // namespace kxGlobal

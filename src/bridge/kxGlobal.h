@@ -94,6 +94,12 @@ bool rttiPropertyExist(void *object, const Text &propertyName);
 Variant rttiPropertyRead(void *object, const Text &propertyName);
 void rttiPropertyWrite(void *object, const Text &propertyName, const Variant &value);
 
+// The same calls, telling whether the host has the procedure at all (for the few steps
+// whose fixed fallback would make the output plainly wrong, see EngineHostSteps.cpp).
+bool TryZAOK(uint8_t precision, KxExtended value, KxCurrency &result);
+bool TryAnsiCompareTxt(const Text &first, const Text &second, int32_t &result);
+bool TryAnsiCompareStr(const Text &first, const Text &second, int32_t &result);
+
 // The current local date and time, the fallback of GetDateRF.
 KxDateTime currentDateTime();
 

@@ -4,6 +4,7 @@
 // dictionary. Unload, in reverse: the dictionary is freed (and set to null) before the
 // application object destroys the remaining fake owners, whose destructors then skip the
 // removal; then the type context and, when no object is left, the class descriptors.
+#include "bridge/EngineHostSteps.h"
 #include "bridge/uRTTI.h"
 #include "core/kxFakeOwner.h"
 #include "rtl/tobject.h"
@@ -15,11 +16,13 @@ __attribute__((constructor)) void libraryLoad()
     kxMemoryManager(); // adopt the host's table (or the process allocator) before anything
     uRTTI::CreateSharedContext();
     TkxFakeOwner::CreateDictionary();
+    kx::InstallEngineHostSteps();
 }
 
 __attribute__((destructor)) void libraryUnload()
 {
     TkxFakeOwner::FreeDictionary();
+    kx::RemoveEngineHostSteps();
     rtl::DestroyApplication();
     uRTTI::ReleaseSharedContext();
     rtl::ReleaseClassDescriptors();

@@ -1,0 +1,89 @@
+// Engine steps that follow the host's rules: number rounding for display, name comparisons,
+// a data pipeline that does not open, the proposed template file name and the label of the
+// configured text-file separator.
+//
+// Two steps keep the engine's own behaviour when the host lacks the procedure, instead of
+// the bare fallback: rounding (the fallback 0 would print every number as zero) and name
+// comparisons (the fallback -1 would find no device, printer or font by name, so nothing
+// could be printed). The rounding procedure returns currency, which carries four decimal
+// places; display formats asking for more are rounded by the library itself.
+#include "bridge/EngineHostSteps.h"
+
+#include <cmath>
+
+#include "bridge/kxGlobal.h"
+#include "engine/registry/EngineHooks.h"
+#include "rtl/casemap.h"
+
+namespace kx {
+
+namespace {
+
+constexpr int kCurrencyPlaces = 4;
+
+long double ownRounding(long double value, int places)
+{
+    long double scale = std::pow(10.0L, places);
+    return std::round(value * scale) / scale;
+}
+
+long double hostRoundForDisplay(long double value, int places)
+{
+    if (places < 0 || places > kCurrencyPlaces || !std::isfinite(double(value)))
+        return ownRounding(value, places < 0 ? 0 : places);
+    KxCurrency rounded = 0;
+    if (!kxGlobal::TryZAOK(uint8_t(places), value, rounded))
+        return ownRounding(value, places);
+    return (long double)rounded / 10000.0L;
+}
+
+int hostCompareText(std::u16string_view a, std::u16string_view b)
+{
+    int32_t r = 0;
+    if (kxGlobal::TryAnsiCompareTxt(kxrb::Text(a), kxrb::Text(b), r))
+        return r;
+    return rtl::AnsiCompareText(a, b);
+}
+
+int hostCompareStr(std::u16string_view a, std::u16string_view b)
+{
+    int32_t r = 0;
+    if (kxGlobal::TryAnsiCompareStr(kxrb::Text(a), kxrb::Text(b), r))
+        return r;
+    return rtl::AnsiCompareStr(a, b);
+}
+
+void hostPipelineNotOpened(const rtl::String &)
+{
+    kxGlobal::Inf(kxrb::Text(u"Zestawienie można wygenerować tylko z okna słownikowego."));
+}
+
+rtl::String hostProposeFileName(const rtl::String &fileName)
+{
+    kxrb::Text r = kxGlobal::ZastapF(kxrb::Text(u"/"), kxrb::Text(u"_"),
+                                     kxrb::Text::borrow(fileName.kx()));
+    return rtl::String::fromKx(r.get());
+}
+
+rtl::String hostSeparatorLabel()
+{
+    kxrb::Text sep = kxGlobal::KonfQIR_GmWydrDefTxtSeparator();
+    return rtl::String(u"Znak parametru konfiguracji: ") + sep.view();
+}
+
+} // namespace
+
+void InstallEngineHostSteps()
+{
+    engine::EngineHooks &h = engine::engineHooks();
+    h.roundForDisplay = hostRoundForDisplay;
+    h.compareText = hostCompareText;
+    h.compareStr = hostCompareStr;
+    h.pipelineNotOpened = hostPipelineNotOpened;
+    h.proposeTemplateFileName = hostProposeFileName;
+    h.configuredSeparatorLabel = hostSeparatorLabel;
+}
+
+void RemoveEngineHostSteps() { engine::resetEngineHooks(); }
+
+} // namespace kx
