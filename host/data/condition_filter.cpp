@@ -8,17 +8,20 @@
 #include "data/sql_dialect.h"
 #include "data/sqlite_connection.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
-namespace {
+namespace
+{
 
 struct Tok {
     enum Kind { End, Name, QuotedName, Text, Number, Op, LParen, RParen, Comma, Dot } kind;
     std::string text;
 };
 
-class Parser {
-public:
+class Parser
+{
+  public:
     Parser(std::string_view src, std::string_view table, const std::vector<std::string> &columns)
         : m_src(src), m_table(table), m_columns(columns)
     {
@@ -37,7 +40,7 @@ public:
         return c;
     }
 
-private:
+  private:
     [[noreturn]] void fail(const std::string &why)
     {
         raiseDatabaseError(std::string_view("Niedozwolony warunek (" + why + ") przy: '" +
@@ -94,10 +97,7 @@ private:
             ++m_pos;
             if (m_pos < m_src.size() && (m_src[m_pos] == '=' || (c == '<' && m_src[m_pos] == '>')))
                 op.push_back(m_src[m_pos++]);
-            if (op == "!" || op == "-")
-                m_tok = {Tok::Op, op};
-            else
-                m_tok = {Tok::Op, op};
+            m_tok = {Tok::Op, op};
         } else {
             fail("niedozwolony znak");
         }

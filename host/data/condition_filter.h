@@ -11,11 +11,10 @@
  *   term       := factor { AND factor }
  *   factor     := NOT factor | "(" condition ")" | comparison
  *   comparison := column op literal | column IS [NOT] NULL | column [NOT] LIKE literal
- *               | column [NOT] BETWEEN literal AND literal | column [NOT] IN "(" literal {"," literal} ")"
- *   op         := "=" | "<>" | "!=" | "<" | ">" | "<=" | ">="
- *   column     := name | table "." name | "quoted name"
- *   literal    := 'text' | number | -number
- * Keywords are case-insensitive. An empty condition means every row.
+ *               | column [NOT] BETWEEN literal AND literal | column [NOT] IN "(" literal {","
+ * literal} ")" op         := "=" | "<>" | "!=" | "<" | ">" | "<=" | ">=" column     := name | table
+ * "." name | "quoted name" literal    := 'text' | number | -number Keywords are case-insensitive.
+ * An empty condition means every row.
  */
 #ifndef KXHOST_DATA_CONDITION_FILTER_H
 #define KXHOST_DATA_CONDITION_FILTER_H
@@ -26,7 +25,8 @@
 
 #include "data/values.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
 struct CompiledCondition {
     std::string sql;           // uses "?" for each value, columns quoted

@@ -3,7 +3,8 @@
  */
 #include "data/data_links.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
 DataLinkBase::~DataLinkBase()
 {
@@ -15,14 +16,18 @@ const KxClassDescriptor *DataLinkBase::classDescriptor()
 {
     using L = DataLinkBase;
     static kxrb::ClassBuilder b(u"TDataLink", u"Data.DB", HostPersistent::classDescriptor());
-    static const KxClassDescriptor *d = b.property<&L::getDataSource, &L::setDataSource>(u"DataSource")
-                                            .property<&L::getDataSet>(u"DataSet")
-                                            .property<&L::getActive>(u"Active")
-                                            .build();
+    static const KxClassDescriptor *d =
+        b.property<&L::getDataSource, &L::setDataSource>(u"DataSource")
+            .property<&L::getDataSet>(u"DataSet")
+            .property<&L::getActive>(u"Active")
+            .build();
     return d;
 }
 
-void *DataLinkBase::getDataSource() const { return m_source ? m_source->reference() : nullptr; }
+void *DataLinkBase::getDataSource() const
+{
+    return m_source ? m_source->reference() : nullptr;
+}
 
 void DataLinkBase::setDataSource(void *dataSource)
 {
@@ -66,8 +71,14 @@ const KxClassDescriptor *TFieldDataLink::classDescriptor()
     return d;
 }
 
-KxStr TFieldDataLink::getFieldName() const { return newText(m_fieldName); }
-void TFieldDataLink::setFieldName(KxStr name) { m_fieldName = std::u16string(viewOf(name)); }
+KxStr TFieldDataLink::getFieldName() const
+{
+    return newText(m_fieldName);
+}
+void TFieldDataLink::setFieldName(KxStr name)
+{
+    m_fieldName = std::u16string(viewOf(name));
+}
 
 void *TFieldDataLink::getField() const
 {
@@ -83,22 +94,22 @@ const KxClassDescriptor *TKXppDBDataLink::classDescriptor()
     using L = TKXppDBDataLink;
     static kxrb::ClassBuilder b(u"TKXppDBDataLink", u"kxHostData", DataLinkBase::classDescriptor());
     static const KxClassDescriptor *d =
-        b.property(u"OnActiveChanged", kxtPointer,
-                   [](void *o, void *v) {
-                       *static_cast<void **>(v) = kxrb::detail::self<L>(o)->getOnActiveChanged();
-                   },
-                   [](void *o, const void *v) {
-                       kxrb::detail::self<L>(o)->setOnActiveChanged(*static_cast<void *const *>(v));
-                   })
-            .property(u"OnDataSetChanged", kxtPointer,
-                      [](void *o, void *v) {
-                          *static_cast<void **>(v) =
-                              kxrb::detail::self<L>(o)->getOnDataSetChanged();
-                      },
-                      [](void *o, const void *v) {
-                          kxrb::detail::self<L>(o)->setOnDataSetChanged(
-                              *static_cast<void *const *>(v));
-                      })
+        b.property(
+             u"OnActiveChanged", kxtPointer,
+             [](void *o, void *v) {
+                 *static_cast<void **>(v) = kxrb::detail::self<L>(o)->getOnActiveChanged();
+             },
+             [](void *o, const void *v) {
+                 kxrb::detail::self<L>(o)->setOnActiveChanged(*static_cast<void *const *>(v));
+             })
+            .property(
+                u"OnDataSetChanged", kxtPointer,
+                [](void *o, void *v) {
+                    *static_cast<void **>(v) = kxrb::detail::self<L>(o)->getOnDataSetChanged();
+                },
+                [](void *o, const void *v) {
+                    kxrb::detail::self<L>(o)->setOnDataSetChanged(*static_cast<void *const *>(v));
+                })
             .build();
     return d;
 }
@@ -112,7 +123,13 @@ void TKXppDBDataLink::call(void *handler)
     reinterpret_cast<Handler>(m->code)(m->data, reference());
 }
 
-void TKXppDBDataLink::activeChanged() { call(m_onActiveChanged); }
-void TKXppDBDataLink::dataSetChanged() { call(m_onDataSetChanged); }
+void TKXppDBDataLink::activeChanged()
+{
+    call(m_onActiveChanged);
+}
+void TKXppDBDataLink::dataSetChanged()
+{
+    call(m_onDataSetChanged);
+}
 
 } // namespace kxhost

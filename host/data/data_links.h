@@ -21,10 +21,12 @@
 
 #include "data/data_source.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
-class DataLinkBase : public HostPersistent {
-public:
+class DataLinkBase : public HostPersistent
+{
+  public:
     ~DataLinkBase() override;
     const KxClassDescriptor *KXRB_CALL kxClass() const override { return classDescriptor(); }
     static const KxClassDescriptor *classDescriptor();
@@ -40,12 +42,13 @@ public:
     virtual void dataSetChanged() {}
     void sourceDestroyed();
 
-private:
+  private:
     TDataSource *m_source = nullptr;
 };
 
-class TFieldDataLink : public DataLinkBase {
-public:
+class TFieldDataLink : public DataLinkBase
+{
+  public:
     const KxClassDescriptor *KXRB_CALL kxClass() const override { return classDescriptor(); }
     static const KxClassDescriptor *classDescriptor();
 
@@ -53,12 +56,13 @@ public:
     void setFieldName(KxStr name);
     void *getField() const;
 
-private:
+  private:
     std::u16string m_fieldName;
 };
 
-class TKXppDBDataLink : public DataLinkBase {
-public:
+class TKXppDBDataLink : public DataLinkBase
+{
+  public:
     const KxClassDescriptor *KXRB_CALL kxClass() const override { return classDescriptor(); }
     static const KxClassDescriptor *classDescriptor();
 
@@ -70,7 +74,7 @@ public:
     void activeChanged() override;
     void dataSetChanged() override;
 
-private:
+  private:
     void call(void *handler);
     void *m_onActiveChanged = nullptr;  // const KxMethod *
     void *m_onDataSetChanged = nullptr; // const KxMethod *

@@ -7,7 +7,8 @@
 
 #include "data/data_links.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
 TDataSource::~TDataSource()
 {
@@ -22,15 +23,16 @@ const KxClassDescriptor *TDataSource::classDescriptor()
 {
     using S = TDataSource;
     static kxrb::ClassBuilder b(u"TDataSource", u"Data.DB", HostComponent::classDescriptor());
-    static const KxClassDescriptor *d =
-        b.property<&S::getDataSet, &S::setDataSet>(u"DataSet")
-            .property<&S::getEnabled, &S::setEnabled>(u"Enabled")
-            .property(u"State", kxtEnum,
-                      [](void *o, void *v) {
-                          *static_cast<int32_t *>(v) = kxrb::detail::self<S>(o)->getState();
-                      },
-                      nullptr)
-            .build();
+    static const KxClassDescriptor *d = b.property<&S::getDataSet, &S::setDataSet>(u"DataSet")
+                                            .property<&S::getEnabled, &S::setEnabled>(u"Enabled")
+                                            .property(
+                                                u"State", kxtEnum,
+                                                [](void *o, void *v) {
+                                                    *static_cast<int32_t *>(v) =
+                                                        kxrb::detail::self<S>(o)->getState();
+                                                },
+                                                nullptr)
+                                            .build();
     return d;
 }
 
@@ -42,7 +44,10 @@ const KxClassDescriptor *TppChildDataSource::classDescriptor()
     return d;
 }
 
-void *TDataSource::getDataSet() const { return m_dataSet ? m_dataSet->reference() : nullptr; }
+void *TDataSource::getDataSet() const
+{
+    return m_dataSet ? m_dataSet->reference() : nullptr;
+}
 
 void TDataSource::setDataSet(void *dataSet)
 {

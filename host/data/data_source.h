@@ -15,12 +15,14 @@
 
 #include "data/dataset.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
 class DataLinkBase;
 
-class TDataSource : public HostComponent, public DataSetObserver {
-public:
+class TDataSource : public HostComponent, public DataSetObserver
+{
+  public:
     ~TDataSource() override;
     const KxClassDescriptor *KXRB_CALL kxClass() const override { return classDescriptor(); }
     static const KxClassDescriptor *classDescriptor();
@@ -38,14 +40,15 @@ public:
     void dataSetActiveChanged(TkxDataSet &dataSet) override;
     void dataSetDestroyed(TkxDataSet &dataSet) override;
 
-private:
+  private:
     TkxDataSet *m_dataSet = nullptr; // cleared by the dataset when it goes away
     bool m_enabled = true;
     std::vector<DataLinkBase *> m_links;
 };
 
-class TppChildDataSource : public TDataSource {
-public:
+class TppChildDataSource : public TDataSource
+{
+  public:
     const KxClassDescriptor *KXRB_CALL kxClass() const override { return classDescriptor(); }
     static const KxClassDescriptor *classDescriptor();
 };

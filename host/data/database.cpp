@@ -8,7 +8,8 @@
 #include "data/values.h"
 #include "kxrb/unknown.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
 TkxDatabase::TkxDatabase(std::u16string logicalName, bool fixed)
     : m_databaseName(std::move(logicalName)), m_fixed(fixed)
@@ -49,9 +50,15 @@ int32_t KXRB_CALL TkxDatabase::QueryInterface(const KxGUID *iid, void **obj)
     return KX_E_NOINTERFACE;
 }
 
-void KXRB_CALL TkxDatabase::GetDatabaseName(KxStr *result) { assignResult(result, m_databaseName); }
+void KXRB_CALL TkxDatabase::GetDatabaseName(KxStr *result)
+{
+    assignResult(result, m_databaseName);
+}
 
-KxStr TkxDatabase::getDatabaseName() const { return newText(m_databaseName); }
+KxStr TkxDatabase::getDatabaseName() const
+{
+    return newText(m_databaseName);
+}
 
 void TkxDatabase::setDatabaseName(KxStr name)
 {

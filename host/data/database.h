@@ -22,12 +22,14 @@
 #include "data/sqlite_connection.h"
 #include "kxrb/ikxquery.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
 class TkxTransaction;
 
-class TkxDatabase : public HostComponent, public IKXDatabase {
-public:
+class TkxDatabase : public HostComponent, public IKXDatabase
+{
+  public:
     TkxDatabase() = default;
     // A fixed database of the host, connected to its name's connection.
     TkxDatabase(std::u16string logicalName, bool fixed);
@@ -63,7 +65,7 @@ public:
     SqliteConnection &connection();
     bool isFixed() const { return m_fixed; }
 
-private:
+  private:
     std::u16string m_databaseName;
     std::shared_ptr<SqliteConnection> m_connection;
     void *m_defaultTransaction = nullptr;

@@ -15,9 +15,11 @@
 #include "data/values.h"
 #include "procs/procedures.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
-namespace {
+namespace
+{
 
 std::optional<std::string> configValue(std::string_view key)
 {
@@ -73,9 +75,8 @@ std::optional<std::u16string> lookupColumnValue(std::u16string_view column,
                                                 std::u16string_view condition)
 {
     SqliteConnection &db = HostData::instance().system();
-    const std::string t = isPlainIdentifier(table)
-                              ? db.catalogueTableName(kxrb::utf16ToUtf8(table))
-                              : std::string();
+    const std::string t =
+        isPlainIdentifier(table) ? db.catalogueTableName(kxrb::utf16ToUtf8(table)) : std::string();
     if (t.empty())
         raiseDatabaseError(u"Nieznana tabela: '" + std::u16string(table) + u"'");
     const std::string c = isPlainIdentifier(column)
@@ -109,8 +110,8 @@ std::u16string fieldDescription(bool autoDescription, std::u16string_view tableA
 {
     // A description for the table first, then one for the field in any table.
     SqliteStatement s = HostData::instance().system().prepare(
-        "SELECT OPIS FROM OPISY_POL WHERE POLE = ?2 COLLATE NOCASE "
-        "AND (TABELA = ?1 COLLATE NOCASE OR TABELA = '') ORDER BY TABELA = '' LIMIT 1");
+        "SELECT OPIS FROM OPISY_POL WHERE upper(POLE) = upper(?2) "
+        "AND (upper(TABELA) = upper(?1) OR TABELA = '') ORDER BY TABELA = '' LIMIT 1");
     s.bindText(1, kxrb::utf16ToUtf8(tableAlias));
     s.bindText(2, kxrb::utf16ToUtf8(fieldName));
     if (s.step())
@@ -145,7 +146,8 @@ std::u16string contractorAccount(std::u16string_view fixedAccountCode, int32_t c
     return kxrb::utf8ToUtf16(account);
 }
 
-namespace hp {
+namespace hp
+{
 
 void KXRB_CALL G_WhereProcDefRB(KxStr *result)
 {
@@ -168,16 +170,22 @@ void KXRB_CALL G_ExecuteTableNameProc(void **result)
     *result = nullptr;
 }
 
-uint8_t KXRB_CALL SearchExpression_RUN(struct iTkxReport *) { return 0; }
+uint8_t KXRB_CALL SearchExpression_RUN(struct iTkxReport *)
+{
+    return 0;
+}
 
 void KXRB_CALL PodajAliasZdefinicji(uint8_t autoDescription, KxStr tableAlias, KxStr fieldName,
                                     KxStr *result)
 {
-    assignResult(result, fieldDescription(autoDescription != 0, viewOf(tableAlias),
-                                          viewOf(fieldName)));
+    assignResult(result,
+                 fieldDescription(autoDescription != 0, viewOf(tableAlias), viewOf(fieldName)));
 }
 
-void *KXRB_CALL TGetIDNumer_Create() { return (new TGetIDNumer())->reference(); }
+void *KXRB_CALL TGetIDNumer_Create()
+{
+    return (new TGetIDNumer())->reference();
+}
 
 void KXRB_CALL TGetIDNumer_CreateSelect(void *resolver, KxStr tableName, KxStr, int32_t id,
                                         KxStr *result)
@@ -190,9 +198,15 @@ void KXRB_CALL TGetIDNumer_CreateSelect(void *resolver, KxStr tableName, KxStr, 
         assignResult(result, *name);
 }
 
-void KXRB_CALL Konfig_AktUserName(KxStr *result) { assignResult(result, currentUserName()); }
+void KXRB_CALL Konfig_AktUserName(KxStr *result)
+{
+    assignResult(result, currentUserName());
+}
 
-int32_t KXRB_CALL zg_UserId() { return currentUserId(); }
+int32_t KXRB_CALL zg_UserId()
+{
+    return currentUserId();
+}
 
 void KXRB_CALL zg_SystemTransBrowse_PodajZQuery(KxStr column, KxStr table, KxStr condition,
                                                 KxStr *result)
@@ -208,13 +222,22 @@ void KXRB_CALL GetKontoNpKoduStalegoINrKontrah(KxStr fixedAccountCode, int32_t c
 }
 
 // The reference host has no separate UTF-8 connection: reports use the company database.
-uint8_t KXRB_CALL UTF8_UseDatabaseForRB() { return HostData::instance().useUtf8Connection; }
+uint8_t KXRB_CALL UTF8_UseDatabaseForRB()
+{
+    return HostData::instance().useUtf8Connection;
+}
 void KXRB_CALL UTF8_UseDatabaseForRB_set(uint8_t value)
 {
     HostData::instance().useUtf8Connection = value != 0;
 }
-uint8_t KXRB_CALL UTF8_Connect() { return 0; }
-void *KXRB_CALL UTF8_Database() { return nullptr; }
+uint8_t KXRB_CALL UTF8_Connect()
+{
+    return 0;
+}
+void *KXRB_CALL UTF8_Database()
+{
+    return nullptr;
+}
 void KXRB_CALL UTF8_CanForceDisconnect_set(uint8_t) {}
 
 void *KXRB_CALL kxCrateOrginObject(KxStr className, const KxVariant *args, int32_t high)
@@ -243,8 +266,8 @@ void KXRB_CALL rttiPropertyWrite(void *object, KxStr propertyName, KxVariant *va
 
 } // namespace hp
 
-#define KXHOST_DB_ENTRY(id, name)                                                              \
-    static_assert(std::is_same_v<decltype(&hp::id), KxHP_##id>, "entry " #id " of wrong shape"); \
+#define KXHOST_DB_ENTRY(id, name)                                                                  \
+    static_assert(std::is_same_v<decltype(&hp::id), KxHP_##id>, "entry " #id " of wrong shape");   \
     registerHostProcedure(u"" name, &hp::id);
 
 void registerDatabaseProcedures()
@@ -264,8 +287,7 @@ void registerDatabaseProcedures()
     KXHOST_DB_ENTRY(UTF8_UseDatabaseForRB_set, "zg_UTF8ConnectionManager.UseDatabaseForRB_set")
     KXHOST_DB_ENTRY(UTF8_Connect, "zg_UTF8ConnectionManager.Connect")
     KXHOST_DB_ENTRY(UTF8_Database, "zg_UTF8ConnectionManager.Database")
-    KXHOST_DB_ENTRY(UTF8_CanForceDisconnect_set,
-                    "zg_UTF8ConnectionManager.CanForceDisconnect_set")
+    KXHOST_DB_ENTRY(UTF8_CanForceDisconnect_set, "zg_UTF8ConnectionManager.CanForceDisconnect_set")
     KXHOST_DB_ENTRY(kxCrateOrginObject, "kxCrateOrginObject")
     KXHOST_DB_ENTRY(rttiPropertyExist, "rttiPropertyExist")
     KXHOST_DB_ENTRY(rttiPropertyRead, "rttiPropertyRead")

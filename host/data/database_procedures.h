@@ -15,7 +15,8 @@
 
 #include "kxrb/hostprocs.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
 void registerDatabaseProcedures();
 
@@ -29,7 +30,8 @@ std::u16string contractorAccount(std::u16string_view fixedAccountCode, int32_t c
 int32_t currentUserId();
 std::u16string currentUserName();
 
-namespace hp {
+namespace hp
+{
 
 void KXRB_CALL G_WhereProcDefRB(KxStr *result);
 void KXRB_CALL G_AddProcDefRB(KxStr tableName, KxStr tableAlias, uint8_t reset);

@@ -15,9 +15,11 @@
 #include "kxrb/ikxquery.h"
 #include "procs/text.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
-namespace {
+namespace
+{
 
 // Bookmark tokens are unique in the process, so one dataset never accepts another's.
 uintptr_t g_nextBookmark = 0x4B580001u;
@@ -52,8 +54,9 @@ bool keyMatches(const TkxField &f, const KxVariant &key, bool caseInsensitive, b
     const FieldType t = f.type();
     const bool keyIsText = key.vt == kxvarUString || key.vt == kxvarOleStr || key.vt == kxvarString;
     if (t == FieldType::ftString || t == FieldType::ftMemo || t == FieldType::ftWideString ||
-        isBlobFieldType(t) || (keyIsText && !isNumericFieldType(t) && !isDateTimeFieldType(t) &&
-                               t != FieldType::ftBoolean)) {
+        isBlobFieldType(t) ||
+        (keyIsText && !isNumericFieldType(t) && !isDateTimeFieldType(t) &&
+         t != FieldType::ftBoolean)) {
         std::u16string value = f.text();
         std::u16string wanted = variantToText(key);
         if (partial && value.size() > wanted.size())
@@ -63,8 +66,9 @@ bool keyMatches(const TkxField &f, const KxVariant &key, bool caseInsensitive, b
     if (t == FieldType::ftBoolean)
         return f.getAsBoolean() == variantToBool(key);
     if (isDateTimeFieldType(t)) {
-        double k = keyIsText ? parseIsoDateTime(kxrb::utf16ToUtf8(variantToText(key))).value_or(-1e18)
-                             : variantToDouble(key);
+        double k = keyIsText
+                       ? parseIsoDateTime(kxrb::utf16ToUtf8(variantToText(key))).value_or(-1e18)
+                       : variantToDouble(key);
         return std::fabs(f.getAsDateTime() - k) < 0.5 / 86400.0;
     }
     if (keyIsText) {
@@ -144,11 +148,12 @@ const KxClassDescriptor *TkxDataSet::classDescriptor()
             .property<&D::getRecNo, &D::setRecNo>(u"RecNo")
             .property<&D::getRecordCount>(u"RecordCount")
             .property<&D::getFieldCount>(u"FieldCount")
-            .property(u"State", kxtEnum,
-                      [](void *o, void *v) {
-                          *static_cast<int32_t *>(v) = kxrb::detail::self<D>(o)->getState();
-                      },
-                      nullptr)
+            .property(
+                u"State", kxtEnum,
+                [](void *o, void *v) {
+                    *static_cast<int32_t *>(v) = kxrb::detail::self<D>(o)->getState();
+                },
+                nullptr)
             .property<&D::getDatabase, &D::setDatabase>(u"Database")
             .property<&D::getTransaction, &D::setTransaction>(u"Transaction")
             .property<&D::getControlsDisabled>(u"ControlsDisabled")
@@ -354,9 +359,9 @@ bool TkxDataSet::fetchRow()
             cells[size_t(c)] = Value::real(sqlite3_column_double(h, c));
             break;
         case SQLITE_TEXT:
-            cells[size_t(c)] = Value::text(std::string(
-                reinterpret_cast<const char *>(sqlite3_column_text(h, c)),
-                size_t(sqlite3_column_bytes(h, c))));
+            cells[size_t(c)] =
+                Value::text(std::string(reinterpret_cast<const char *>(sqlite3_column_text(h, c)),
+                                        size_t(sqlite3_column_bytes(h, c))));
             break;
         case SQLITE_BLOB: {
             const void *p = sqlite3_column_blob(h, c);
@@ -464,7 +469,8 @@ void TkxDataSet::setFieldValue(int32_t index, Value v)
 {
     checkActive();
     if (m_state != State::Edit && m_state != State::Insert)
-        raiseDatabaseError(u"Zbiór danych '" + name() + u"' nie jest w trybie edycji ani wstawiania");
+        raiseDatabaseError(u"Zbiór danych '" + name() +
+                           u"' nie jest w trybie edycji ani wstawiania");
     if (size_t(index) >= m_editBuffer.size())
         return;
     m_editBuffer[size_t(index)] = std::move(v);
@@ -474,9 +480,10 @@ void TkxDataSet::setFieldValue(int32_t index, Value v)
 std::string TkxDataSet::blobOf(const TkxField &f) const
 {
     const Value &v = fieldValue(f.index());
-    return v.isNull() ? std::string() : (v.kind == Value::Kind::Text || v.kind == Value::Kind::Blob
-                                             ? v.bytes
-                                             : kxrb::utf16ToUtf8(f.text()));
+    return v.isNull() ? std::string()
+                      : (v.kind == Value::Kind::Text || v.kind == Value::Kind::Blob
+                             ? v.bytes
+                             : kxrb::utf16ToUtf8(f.text()));
 }
 
 void TkxDataSet::setBlob(TkxField &f, std::string bytes)
@@ -515,9 +522,15 @@ void TkxDataSet::Last()
     m_bof = m_rows.empty();
 }
 
-void TkxDataSet::Next() { MoveBy(1); }
+void TkxDataSet::Next()
+{
+    MoveBy(1);
+}
 
-void TkxDataSet::Prior() { MoveBy(-1); }
+void TkxDataSet::Prior()
+{
+    MoveBy(-1);
+}
 
 int32_t TkxDataSet::MoveBy(int32_t distance)
 {
@@ -856,9 +869,9 @@ void TkxDataSet::Post()
             marks += "?";
             bound.push_back(c);
         }
-        std::string sql = bound.empty() ? "INSERT INTO " + table + " DEFAULT VALUES"
-                                        : "INSERT INTO " + table + " (" + cols + ") VALUES (" +
-                                              marks + ")";
+        std::string sql = bound.empty()
+                              ? "INSERT INTO " + table + " DEFAULT VALUES"
+                              : "INSERT INTO " + table + " (" + cols + ") VALUES (" + marks + ")";
         SqliteStatement s = db.prepare(sql);
         for (size_t k = 0; k < bound.size(); ++k)
             bindValue(s, int(k + 1), values[size_t(bound[k])]);
@@ -896,7 +909,8 @@ void TkxDataSet::Post()
                 bindValue(s, i++, old[size_t(k)]);
             s.step();
             if (sqlite3_changes(db.handle()) == 0)
-                raiseDatabaseError(u"Rekord został zmieniony lub usunięty przez innego użytkownika");
+                raiseDatabaseError(
+                    u"Rekord został zmieniony lub usunięty przez innego użytkownika");
             m_rows[m_index].data = encode(values);
         }
     }
@@ -926,8 +940,8 @@ void TkxDataSet::Delete()
             where += " AND ";
         where += quoteIdentifier(m_origins[size_t(k)].column) + " = ?";
     }
-    SqliteStatement s = connection().prepare("DELETE FROM " + quoteIdentifier(t.table) +
-                                             " WHERE " + where);
+    SqliteStatement s =
+        connection().prepare("DELETE FROM " + quoteIdentifier(t.table) + " WHERE " + where);
     int i = 1;
     for (int32_t k : t.keyColumns)
         bindValue(s, i++, old[size_t(k)]);

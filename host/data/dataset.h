@@ -33,24 +33,27 @@
 #include "data/sqlite_connection.h"
 #include "data/values.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
 class TkxDatabase;
 class TkxTransaction;
 class TkxDataSet;
 
 // Told when a dataset opens, closes or goes away (data sources watch their dataset).
-class DataSetObserver {
-public:
+class DataSetObserver
+{
+  public:
     virtual void dataSetActiveChanged(TkxDataSet &dataSet) = 0;
     virtual void dataSetDestroyed(TkxDataSet &dataSet) = 0;
 
-protected:
+  protected:
     ~DataSetObserver() = default;
 };
 
-class TkxDataSet : public HostComponent {
-public:
+class TkxDataSet : public HostComponent
+{
+  public:
     enum class State : int32_t { Inactive = 0, Browse = 1, Edit = 2, Insert = 3 };
 
     TkxDataSet();
@@ -129,14 +132,14 @@ public:
     kxrb::Variant readDynamicProperty(std::u16string_view name) const override;
     bool writeDynamicProperty(std::u16string_view name, const KxVariant &value) override;
 
-protected:
+  protected:
     // The UTF-8 SQL the dataset runs, already in SQLite's dialect.
     virtual std::string selectStatement() const = 0;
     // Raises unless the dataset is open.
     void checkActive() const;
     void checkInactive(std::u16string_view operation) const;
 
-private:
+  private:
     struct Row {
         uint64_t seq;
         std::string data; // encoded cells

@@ -3,11 +3,16 @@
  */
 #include "data/delimited_text.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
-namespace {
+namespace
+{
 
-bool isBlank(char16_t c) { return c <= u' '; }
+bool isBlank(char16_t c)
+{
+    return c <= u' ';
+}
 
 bool needsQuotes(std::u16string_view s)
 {

@@ -13,7 +13,8 @@
 #include <string_view>
 #include <vector>
 
-namespace kxhost {
+namespace kxhost
+{
 
 std::vector<std::u16string> splitDelimited(std::u16string_view text);
 std::u16string joinDelimited(const std::vector<std::u16string> &items);

@@ -7,15 +7,17 @@
 
 #include "data/dataset.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
-namespace {
+namespace
+{
 
 [[noreturn]] void raiseConvert(std::u16string_view text, std::u16string_view what)
 {
-    throw kxrb::KxException("EConvertError",
-                            u"'" + std::u16string(text) + u"' nie jest poprawną wartością typu " +
-                                std::u16string(what));
+    throw kxrb::KxException("EConvertError", u"'" + std::u16string(text) +
+                                                 u"' nie jest poprawną wartością typu " +
+                                                 std::u16string(what));
 }
 
 // ClassBuilder takes its parent at construction; these builders are made in dependency
@@ -33,56 +35,55 @@ const FieldDescriptors &descriptors()
         // AsCurrency, AsDateTime, Alignment and DataType have hand-written accessors: their
         // native types (int64, double, int32) would otherwise describe them as plain numbers.
         static kxrb::ClassBuilder field(u"TField", u"Data.DB", HostComponent::classDescriptor());
-        r.field = field.property<&F::getAsString, &F::setAsString>(u"AsString")
-                      .property<&F::getAsInteger, &F::setAsInteger>(u"AsInteger")
-                      .property<&F::getAsLargeInt, &F::setAsLargeInt>(u"AsLargeInt")
-                      .property<&F::getAsFloat, &F::setAsFloat>(u"AsFloat")
-                      .property(u"AsCurrency", kxtCurrency,
-                                [](void *o, void *v) {
-                                    *static_cast<int64_t *>(v) =
-                                        kxrb::detail::self<F>(o)->getAsCurrency();
-                                },
-                                [](void *o, const void *v) {
-                                    kxrb::detail::self<F>(o)->setAsCurrency(
-                                        *static_cast<const int64_t *>(v));
-                                })
-                      .property(u"AsDateTime", kxtDateTime,
-                                [](void *o, void *v) {
-                                    *static_cast<double *>(v) =
-                                        kxrb::detail::self<F>(o)->getAsDateTime();
-                                },
-                                [](void *o, const void *v) {
-                                    kxrb::detail::self<F>(o)->setAsDateTime(
-                                        *static_cast<const double *>(v));
-                                })
-                      .property<&F::getAsBoolean, &F::setAsBoolean>(u"AsBoolean")
-                      .property<&F::getValue, &F::setValue>(u"Value")
-                      .property<&F::getAsString, &F::setAsString>(u"Text")
-                      .property<&F::getAsString>(u"DisplayText")
-                      .property<&F::getIsNull>(u"IsNull")
-                      .property<&F::getCalculated>(u"Calculated")
-                      .property(u"Alignment", kxtEnum,
-                                [](void *o, void *v) {
-                                    *static_cast<int32_t *>(v) =
-                                        kxrb::detail::self<F>(o)->getAlignment();
-                                },
-                                nullptr)
-                      .property(u"DataType", kxtEnum,
-                                [](void *o, void *v) {
-                                    *static_cast<int32_t *>(v) =
-                                        kxrb::detail::self<F>(o)->getDataType();
-                                },
-                                nullptr)
-                      .property<&F::getDisplayWidth, &F::setDisplayWidth>(u"DisplayWidth")
-                      .property<&F::getSize>(u"Size")
-                      .property<&F::getFieldName>(u"FieldName")
-                      .property<&F::getDisplayLabel, &F::setDisplayLabel>(u"DisplayLabel")
-                      .property<&F::getDataSet>(u"DataSet")
-                      .property<&F::getFieldNo>(u"FieldNo")
-                      .property<&F::getIndex>(u"Index")
-                      .property<&F::getReadOnly, &F::setReadOnly>(u"ReadOnly")
-                      .property<&F::getRequired>(u"Required")
-                      .build();
+        r.field =
+            field.property<&F::getAsString, &F::setAsString>(u"AsString")
+                .property<&F::getAsInteger, &F::setAsInteger>(u"AsInteger")
+                .property<&F::getAsLargeInt, &F::setAsLargeInt>(u"AsLargeInt")
+                .property<&F::getAsFloat, &F::setAsFloat>(u"AsFloat")
+                .property(
+                    u"AsCurrency", kxtCurrency,
+                    [](void *o, void *v) {
+                        *static_cast<int64_t *>(v) = kxrb::detail::self<F>(o)->getAsCurrency();
+                    },
+                    [](void *o, const void *v) {
+                        kxrb::detail::self<F>(o)->setAsCurrency(*static_cast<const int64_t *>(v));
+                    })
+                .property(
+                    u"AsDateTime", kxtDateTime,
+                    [](void *o, void *v) {
+                        *static_cast<double *>(v) = kxrb::detail::self<F>(o)->getAsDateTime();
+                    },
+                    [](void *o, const void *v) {
+                        kxrb::detail::self<F>(o)->setAsDateTime(*static_cast<const double *>(v));
+                    })
+                .property<&F::getAsBoolean, &F::setAsBoolean>(u"AsBoolean")
+                .property<&F::getValue, &F::setValue>(u"Value")
+                .property<&F::getAsString, &F::setAsString>(u"Text")
+                .property<&F::getAsString>(u"DisplayText")
+                .property<&F::getIsNull>(u"IsNull")
+                .property<&F::getCalculated>(u"Calculated")
+                .property(
+                    u"Alignment", kxtEnum,
+                    [](void *o, void *v) {
+                        *static_cast<int32_t *>(v) = kxrb::detail::self<F>(o)->getAlignment();
+                    },
+                    nullptr)
+                .property(
+                    u"DataType", kxtEnum,
+                    [](void *o, void *v) {
+                        *static_cast<int32_t *>(v) = kxrb::detail::self<F>(o)->getDataType();
+                    },
+                    nullptr)
+                .property<&F::getDisplayWidth, &F::setDisplayWidth>(u"DisplayWidth")
+                .property<&F::getSize>(u"Size")
+                .property<&F::getFieldName>(u"FieldName")
+                .property<&F::getDisplayLabel, &F::setDisplayLabel>(u"DisplayLabel")
+                .property<&F::getDataSet>(u"DataSet")
+                .property<&F::getFieldNo>(u"FieldNo")
+                .property<&F::getIndex>(u"Index")
+                .property<&F::getReadOnly, &F::setReadOnly>(u"ReadOnly")
+                .property<&F::getRequired>(u"Required")
+                .build();
         static kxrb::ClassBuilder string(u"TStringField", u"Data.DB", r.field);
         r.string = string.build();
         static kxrb::ClassBuilder numeric(u"TNumericField", u"Data.DB", r.field);
@@ -131,15 +132,14 @@ std::u16string_view boolText(std::u16string_view displayValues, bool value)
 
 DateTimePart partOf(FieldType t)
 {
-    return t == FieldType::ftDate ? DateTimePart::Date
-                                  : (t == FieldType::ftTime ? DateTimePart::Time
-                                                            : DateTimePart::DateTime);
+    return t == FieldType::ftDate
+               ? DateTimePart::Date
+               : (t == FieldType::ftTime ? DateTimePart::Time : DateTimePart::DateTime);
 }
 
 } // namespace
 
-TkxField::TkxField(TkxDataSet &dataSet, int32_t index, std::u16string fieldName,
-                   FieldTypeInfo type)
+TkxField::TkxField(TkxDataSet &dataSet, int32_t index, std::u16string fieldName, FieldTypeInfo type)
     : m_dataSet(dataSet), m_index(index), m_fieldName(std::move(fieldName)), m_type(type)
 {
     setOwner(dataSet.reference());
@@ -188,7 +188,10 @@ const KxClassDescriptor *TkxField::descriptorFor(FieldType type)
     }
 }
 
-const KxClassDescriptor *KXRB_CALL TkxField::kxClass() const { return descriptorFor(m_type.type); }
+const KxClassDescriptor *KXRB_CALL TkxField::kxClass() const
+{
+    return descriptorFor(m_type.type);
+}
 
 void TkxField::rebind(int32_t index, FieldTypeInfo type)
 {
@@ -196,7 +199,10 @@ void TkxField::rebind(int32_t index, FieldTypeInfo type)
     m_type = type;
 }
 
-const Value &TkxField::value() const { return m_dataSet.fieldValue(m_index); }
+const Value &TkxField::value() const
+{
+    return m_dataSet.fieldValue(m_index);
+}
 
 void TkxField::assign(Value v)
 {
@@ -232,8 +238,14 @@ std::u16string TkxField::text() const
     return {};
 }
 
-KxStr TkxField::getAsString() const { return newText(text()); }
-void TkxField::setAsString(KxStr value) { assign(fromText(viewOf(value))); }
+KxStr TkxField::getAsString() const
+{
+    return newText(text());
+}
+void TkxField::setAsString(KxStr value)
+{
+    assign(fromText(viewOf(value)));
+}
 
 int64_t TkxField::getAsLargeInt() const
 {
@@ -265,8 +277,14 @@ void TkxField::setAsLargeInt(int64_t value)
         assign(Value::integer(value));
 }
 
-int32_t TkxField::getAsInteger() const { return int32_t(getAsLargeInt()); }
-void TkxField::setAsInteger(int32_t value) { setAsLargeInt(value); }
+int32_t TkxField::getAsInteger() const
+{
+    return int32_t(getAsLargeInt());
+}
+void TkxField::setAsInteger(int32_t value)
+{
+    setAsLargeInt(value);
+}
 
 double TkxField::getAsFloat() const
 {
@@ -311,7 +329,10 @@ KxCurrency TkxField::getAsCurrency() const
     return KxCurrency(std::llround(getAsFloat() * 10000.0));
 }
 
-void TkxField::setAsCurrency(KxCurrency value) { setAsFloat(double(value) / 10000.0); }
+void TkxField::setAsCurrency(KxCurrency value)
+{
+    setAsFloat(double(value) / 10000.0);
+}
 
 KxDateTime TkxField::getAsDateTime() const
 {
@@ -326,8 +347,8 @@ KxDateTime TkxField::getAsDateTime() const
 
 void TkxField::setAsDateTime(KxDateTime value)
 {
-    DateTimePart part = isDateTimeFieldType(m_type.type) ? partOf(m_type.type)
-                                                          : DateTimePart::DateTime;
+    DateTimePart part =
+        isDateTimeFieldType(m_type.type) ? partOf(m_type.type) : DateTimePart::DateTime;
     assign(Value::text(formatIsoDateTime(value, part)));
 }
 
@@ -396,7 +417,10 @@ kxrb::Variant TkxField::toVariant() const
     }
 }
 
-KxVariant TkxField::getValue() const { return toVariant().release(); }
+KxVariant TkxField::getValue() const
+{
+    return toVariant().release();
+}
 
 Value TkxField::fromText(std::u16string_view t) const
 {
@@ -466,9 +490,15 @@ void TkxField::setValue(const KxVariant *value)
     assign(fromVariant(value ? *value : empty));
 }
 
-bool TkxField::getIsNull() const { return value().isNull(); }
+bool TkxField::getIsNull() const
+{
+    return value().isNull();
+}
 
-int32_t TkxField::getAlignment() const { return isNumericFieldType(m_type.type) ? 1 : 0; }
+int32_t TkxField::getAlignment() const
+{
+    return isNumericFieldType(m_type.type) ? 1 : 0;
+}
 
 int32_t TkxField::getDisplayWidth() const
 {
@@ -496,18 +526,33 @@ int32_t TkxField::getDisplayWidth() const
     }
 }
 
-KxStr TkxField::getFieldName() const { return newText(m_fieldName); }
+KxStr TkxField::getFieldName() const
+{
+    return newText(m_fieldName);
+}
 
 KxStr TkxField::getDisplayLabel() const
 {
     return newText(m_displayLabel.empty() ? m_fieldName : m_displayLabel);
 }
 
-void TkxField::setDisplayLabel(KxStr label) { m_displayLabel = std::u16string(viewOf(label)); }
+void TkxField::setDisplayLabel(KxStr label)
+{
+    m_displayLabel = std::u16string(viewOf(label));
+}
 
-KxStr TkxField::getDisplayValues() const { return newText(m_displayValues); }
-void TkxField::setDisplayValues(KxStr values) { m_displayValues = std::u16string(viewOf(values)); }
+KxStr TkxField::getDisplayValues() const
+{
+    return newText(m_displayValues);
+}
+void TkxField::setDisplayValues(KxStr values)
+{
+    m_displayValues = std::u16string(viewOf(values));
+}
 
-void *TkxField::getDataSet() const { return m_dataSet.reference(); }
+void *TkxField::getDataSet() const
+{
+    return m_dataSet.reference();
+}
 
 } // namespace kxhost

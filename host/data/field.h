@@ -25,12 +25,14 @@
 #include "data/host_object.h"
 #include "data/values.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
 class TkxDataSet;
 
-class TkxField : public HostComponent {
-public:
+class TkxField : public HostComponent
+{
+  public:
     TkxField(TkxDataSet &dataSet, int32_t index, std::u16string fieldName, FieldTypeInfo type);
 
     const KxClassDescriptor *KXRB_CALL kxClass() const override;
@@ -88,7 +90,7 @@ public:
     Value fromText(std::u16string_view text) const;
     kxrb::Variant toVariant() const;
 
-private:
+  private:
     TkxDataSet &m_dataSet;
     int32_t m_index;
     std::u16string m_fieldName;

@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <string>
 
-namespace kxhost {
+namespace kxhost
+{
 
-namespace {
+namespace
+{
 
 // The numbers in parentheses of "VARCHAR(40)" or "NUMERIC(15,2)".
 void typeArguments(const std::string &t, int &first, int &second)

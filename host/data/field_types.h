@@ -27,7 +27,8 @@
 #include <cstdint>
 #include <string_view>
 
-namespace kxhost {
+namespace kxhost
+{
 
 enum class FieldType : int32_t {
     ftUnknown = 0,

@@ -8,7 +8,34 @@
 #include "data/database.h"
 #include "demo/demo_database.h"
 
-namespace kxhost {
+namespace kxhost
+{
+
+namespace
+{
+
+// A new database is built under a temporary name and renamed when complete, so that an
+// interrupted first run never leaves a half-made database that later runs would accept.
+void createIfMissing(const std::string &path, void (*build)(SqliteConnection &))
+{
+    if (std::filesystem::exists(path))
+        return;
+    const std::string temporary = path + ".new";
+    std::filesystem::remove(temporary);
+    try {
+        {
+            SqliteConnection db(temporary);
+            build(db);
+        }
+        std::filesystem::rename(temporary, path);
+    } catch (...) {
+        std::error_code ec;
+        std::filesystem::remove(temporary, ec);
+        throw;
+    }
+}
+
+} // namespace
 
 HostData &HostData::instance()
 {
@@ -16,7 +43,10 @@ HostData &HostData::instance()
     return data;
 }
 
-HostData::~HostData() { close(); }
+HostData::~HostData()
+{
+    close();
+}
 
 void HostData::open(const std::string &dir)
 {
@@ -26,14 +56,10 @@ void HostData::open(const std::string &dir)
         raiseDatabaseError(std::string_view("Katalog bazy danych nie istnieje: " + dir));
     const std::string companyPath = (std::filesystem::path(dir) / "firma.db").string();
     const std::string systemPath = (std::filesystem::path(dir) / "system.db").string();
-    const bool newCompany = !std::filesystem::exists(companyPath);
-    const bool newSystem = !std::filesystem::exists(systemPath);
+    createIfMissing(companyPath, createCompanyDemo);
+    createIfMissing(systemPath, createSystemDemo);
     auto company = std::make_shared<SqliteConnection>(companyPath);
     auto system = std::make_shared<SqliteConnection>(systemPath);
-    if (newCompany)
-        createCompanyDemo(*company);
-    if (newSystem)
-        createSystemDemo(*system);
     m_dir = dir;
     m_company = std::move(company);
     m_system = std::move(system);
@@ -65,8 +91,14 @@ std::shared_ptr<SqliteConnection> HostData::connectionFor(std::u16string_view lo
                        u"' (dostępne: FirmaDatabase, SystemDatabase)");
 }
 
-SqliteConnection &HostData::company() { return *connectionFor(kCompanyDatabaseName); }
-SqliteConnection &HostData::system() { return *connectionFor(kSystemDatabaseName); }
+SqliteConnection &HostData::company()
+{
+    return *connectionFor(kCompanyDatabaseName);
+}
+SqliteConnection &HostData::system()
+{
+    return *connectionFor(kSystemDatabaseName);
+}
 
 TkxDatabase *HostData::fixedDatabase(std::u16string_view logicalName)
 {

@@ -18,7 +18,8 @@
 
 #include "data/sqlite_connection.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
 class TkxDatabase;
 
@@ -26,8 +27,9 @@ inline constexpr std::u16string_view kCompanyDatabaseName = u"FirmaDatabase";
 inline constexpr std::u16string_view kSystemDatabaseName = u"SystemDatabase";
 inline constexpr const char *kTemplateTable = "RB_SZABLONY";
 
-class HostData {
-public:
+class HostData
+{
+  public:
     static HostData &instance();
 
     // Opens (and if needed creates) the databases in dir. Raises on failure.
@@ -51,7 +53,7 @@ public:
     std::vector<std::pair<std::u16string, std::u16string>> &reportTables() { return m_tables; }
     bool useUtf8Connection = false;
 
-private:
+  private:
     HostData() = default;
     ~HostData();
 

@@ -7,9 +7,11 @@
 
 #include "data/values.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
-namespace {
+namespace
+{
 
 std::unordered_set<const void *> &liveObjects()
 {
@@ -17,7 +19,10 @@ std::unordered_set<const void *> &liveObjects()
     return set;
 }
 
-char16_t upperAscii(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
+char16_t upperAscii(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+}
 
 kxrb::Variant nativeToVariant(int32_t kind, void *object, const KxPropertyInfo &p)
 {
@@ -100,9 +105,15 @@ bool sameIdentifier(std::u16string_view a, std::u16string_view b)
     return true;
 }
 
-HostObject::HostObject() { liveObjects().insert(reference()); }
+HostObject::HostObject()
+{
+    liveObjects().insert(reference());
+}
 
-HostObject::~HostObject() { liveObjects().erase(reference()); }
+HostObject::~HostObject()
+{
+    liveObjects().erase(reference());
+}
 
 const KxClassDescriptor *HostObject::classDescriptor()
 {
@@ -111,11 +122,23 @@ const KxClassDescriptor *HostObject::classDescriptor()
     return d;
 }
 
-void HostObject::Free() { delete this; }
+void HostObject::Free()
+{
+    delete this;
+}
 
-bool HostObject::hasDynamicProperty(std::u16string_view) const { return false; }
-kxrb::Variant HostObject::readDynamicProperty(std::u16string_view) const { return {}; }
-bool HostObject::writeDynamicProperty(std::u16string_view, const KxVariant &) { return false; }
+bool HostObject::hasDynamicProperty(std::u16string_view) const
+{
+    return false;
+}
+kxrb::Variant HostObject::readDynamicProperty(std::u16string_view) const
+{
+    return {};
+}
+bool HostObject::writeDynamicProperty(std::u16string_view, const KxVariant &)
+{
+    return false;
+}
 
 HostObject *HostObject::fromReference(const void *ref)
 {
@@ -151,8 +174,14 @@ const KxClassDescriptor *HostComponent::classDescriptor()
     return d;
 }
 
-KxStr HostComponent::getName() const { return newText(m_name); }
-void HostComponent::setName(KxStr name) { m_name = std::u16string(viewOf(name)); }
+KxStr HostComponent::getName() const
+{
+    return newText(m_name);
+}
+void HostComponent::setName(KxStr name)
+{
+    m_name = std::u16string(viewOf(name));
+}
 
 const KxPropertyInfo *findProperty(const void *object, std::u16string_view name)
 {

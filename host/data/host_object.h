@@ -23,10 +23,12 @@
 
 #include "kxrb/object.hpp"
 
-namespace kxhost {
+namespace kxhost
+{
 
-class HostObject : public kxrb::KxObject {
-public:
+class HostObject : public kxrb::KxObject
+{
+  public:
     HostObject();
     HostObject(const HostObject &) = delete;
     HostObject &operator=(const HostObject &) = delete;
@@ -52,14 +54,16 @@ public:
     void *reference() { return static_cast<kxrb::KxObject *>(this); }
 };
 
-class HostPersistent : public HostObject {
-public:
+class HostPersistent : public HostObject
+{
+  public:
     const KxClassDescriptor *KXRB_CALL kxClass() const override { return classDescriptor(); }
     static const KxClassDescriptor *classDescriptor();
 };
 
-class HostComponent : public HostPersistent {
-public:
+class HostComponent : public HostPersistent
+{
+  public:
     const KxClassDescriptor *KXRB_CALL kxClass() const override { return classDescriptor(); }
     static const KxClassDescriptor *classDescriptor();
 
@@ -74,7 +78,7 @@ public:
 
     const std::u16string &name() const { return m_name; }
 
-private:
+  private:
     std::u16string m_name;
     int32_t m_tag = 0;
     void *m_owner = nullptr;

@@ -9,7 +9,8 @@
 #include "data/sql_dialect.h"
 #include "data/values.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
 const KxClassDescriptor *TGetIDNumer::classDescriptor()
 {
@@ -55,9 +56,9 @@ std::optional<std::u16string> TGetIDNumer::nameOf(std::u16string_view tableName,
         nameColumn = columns[1];
     if (key.empty() || nameColumn.empty())
         raiseDatabaseError(u"Tabela '" + std::u16string(tableName) + u"' nie ma kolumny nazwy");
-    SqliteStatement s = db.prepare("SELECT " + quoteIdentifier(nameColumn) + " FROM " +
-                                   quoteIdentifier(table) + " WHERE " + quoteIdentifier(key) +
-                                   " = ?1");
+    SqliteStatement s =
+        db.prepare("SELECT " + quoteIdentifier(nameColumn) + " FROM " + quoteIdentifier(table) +
+                   " WHERE " + quoteIdentifier(key) + " = ?1");
     s.bindInt(1, id);
     if (!s.step())
         return std::nullopt;

@@ -17,10 +17,12 @@
 
 #include "data/host_object.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
-class TGetIDNumer : public HostObject {
-public:
+class TGetIDNumer : public HostObject
+{
+  public:
     const KxClassDescriptor *KXRB_CALL kxClass() const override { return classDescriptor(); }
     static const KxClassDescriptor *classDescriptor();
 

@@ -15,16 +15,21 @@
 #include "data/transaction.h"
 #include "data/values.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
-namespace {
+namespace
+{
 
 struct Maker {
     const KxClassDescriptor *cls;
     std::function<HostObject *()> make;
 };
 
-template <class T> Maker maker() { return {T::classDescriptor(), [] { return new T(); }}; }
+template <class T> Maker maker()
+{
+    return {T::classDescriptor(), [] { return new T(); }};
+}
 
 bool matches(std::u16string_view name, const KxClassDescriptor *cls)
 {

@@ -15,13 +15,13 @@
 
 #include "kxrb/types.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
 class HostObject;
 
 // Null for a class the host does not make.
-HostObject *createHostObject(std::u16string_view className, const KxVariant *args,
-                             int32_t count);
+HostObject *createHostObject(std::u16string_view className, const KxVariant *args, int32_t count);
 
 } // namespace kxhost
 

@@ -11,19 +11,19 @@
 #include "data/transaction.h"
 #include "kxrb/unknown.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
 const KxClassDescriptor *TkxQuery::classDescriptor()
 {
     using Q = TkxQuery;
     static kxrb::ClassBuilder b(u"TkxQuery", u"kxHostData", TkxDataSet::classDescriptor());
-    static const KxClassDescriptor *d =
-        b.property<&Q::getSQL, &Q::setSQL>(u"SQL")
-            .property<&Q::getSQLText, &Q::setSQLText>(u"SQLText")
-            .property<&Q::getPrepared>(u"Prepared")
-            .method<&Q::Prepare>(u"Prepare")
-            .implements<Q, IKXQuery>(IID_IKXQuery)
-            .build();
+    static const KxClassDescriptor *d = b.property<&Q::getSQL, &Q::setSQL>(u"SQL")
+                                            .property<&Q::getSQLText, &Q::setSQLText>(u"SQLText")
+                                            .property<&Q::getPrepared>(u"Prepared")
+                                            .method<&Q::Prepare>(u"Prepare")
+                                            .implements<Q, IKXQuery>(IID_IKXQuery)
+                                            .build();
     return d;
 }
 
@@ -58,8 +58,14 @@ void TkxQuery::setSqlLines(std::vector<std::u16string> lines)
     m_prepared = false;
 }
 
-KxStr TkxQuery::getSQL() const { return newText(joinDelimited(m_sql)); }
-void TkxQuery::setSQL(KxStr delimited) { setSqlLines(splitDelimited(viewOf(delimited))); }
+KxStr TkxQuery::getSQL() const
+{
+    return newText(joinDelimited(m_sql));
+}
+void TkxQuery::setSQL(KxStr delimited)
+{
+    setSqlLines(splitDelimited(viewOf(delimited)));
+}
 
 KxStr TkxQuery::getSQLText() const
 {
@@ -127,7 +133,8 @@ void *KXRB_CALL TkxQuery::GetField(int32_t index)
 {
     TkxField *f = field(index);
     if (!f)
-        raiseDatabaseError(u"Indeks pola poza zakresem: " + kxrb::utf8ToUtf16(std::to_string(index)));
+        raiseDatabaseError(u"Indeks pola poza zakresem: " +
+                           kxrb::utf8ToUtf16(std::to_string(index)));
     return f->reference();
 }
 
@@ -175,7 +182,10 @@ const KxClassDescriptor *TkxTable::classDescriptor()
     return d;
 }
 
-KxStr TkxTable::getTableName() const { return newText(m_tableName); }
+KxStr TkxTable::getTableName() const
+{
+    return newText(m_tableName);
+}
 
 void TkxTable::setTableName(KxStr name)
 {

@@ -23,10 +23,12 @@
 #include "data/dataset.h"
 #include "kxrb/ikxquery.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
-class TkxQuery : public TkxDataSet, public IKXQuery {
-public:
+class TkxQuery : public TkxDataSet, public IKXQuery
+{
+  public:
     const KxClassDescriptor *KXRB_CALL kxClass() const override { return classDescriptor(); }
     static const KxClassDescriptor *classDescriptor();
 
@@ -64,8 +66,7 @@ public:
         return TkxDataSet::CompareBookmarks(a, b);
     }
     void KXRB_CALL FreeBookmark(void *b) override { TkxDataSet::FreeBookmark(b); }
-    uint8_t KXRB_CALL Locate(KxStr keyFields, KxVariant *keyValues,
-                             TLocateOptions options) override
+    uint8_t KXRB_CALL Locate(KxStr keyFields, KxVariant *keyValues, TLocateOptions options) override
     {
         return TkxDataSet::Locate(keyFields, keyValues, options);
     }
@@ -94,27 +95,28 @@ public:
     void setSqlLines(std::vector<std::u16string> lines);
     const std::vector<std::u16string> &sqlLines() const { return m_sql; }
 
-protected:
+  protected:
     std::string selectStatement() const override;
 
-private:
+  private:
     TkxField *ownField(void *reference) const;
     std::vector<std::u16string> m_sql;
     bool m_prepared = false;
 };
 
-class TkxTable : public TkxDataSet {
-public:
+class TkxTable : public TkxDataSet
+{
+  public:
     const KxClassDescriptor *KXRB_CALL kxClass() const override { return classDescriptor(); }
     static const KxClassDescriptor *classDescriptor();
 
     KxStr getTableName() const;
     void setTableName(KxStr name);
 
-protected:
+  protected:
     std::string selectStatement() const override;
 
-private:
+  private:
     std::u16string m_tableName;
 };
 

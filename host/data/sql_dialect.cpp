@@ -9,9 +9,11 @@
 #include <optional>
 #include <vector>
 
-namespace kxhost {
+namespace kxhost
+{
 
-namespace {
+namespace
+{
 
 enum class Tok { Space, Comment, String, QuotedIdent, Word, Number, Param, Punct };
 
@@ -20,7 +22,10 @@ struct Token {
     std::string text;
 };
 
-bool isWordChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c >= 0x80; }
+bool isWordChar(unsigned char c)
+{
+    return std::isalnum(c) || c == '_' || c == '$' || c >= 0x80;
+}
 
 std::vector<Token> tokenize(std::string_view s)
 {
@@ -66,8 +71,8 @@ std::vector<Token> tokenize(std::string_view s)
             while (i < n && isWordChar((unsigned char)s[i]))
                 ++i;
             kind = Tok::Word;
-        } else if (c == '?' || ((c == ':' || c == '@') && i + 1 < n &&
-                                isWordChar((unsigned char)s[i + 1]))) {
+        } else if (c == '?' ||
+                   ((c == ':' || c == '@') && i + 1 < n && isWordChar((unsigned char)s[i + 1]))) {
             ++i;
             while (i < n && isWordChar((unsigned char)s[i]))
                 ++i;
@@ -94,7 +99,10 @@ bool isKeyword(const Token &t, std::string_view kw)
     return t.kind == Tok::Word && upper(t.text) == kw;
 }
 
-bool significant(const Token &t) { return t.kind != Tok::Space && t.kind != Tok::Comment; }
+bool significant(const Token &t)
+{
+    return t.kind != Tok::Space && t.kind != Tok::Comment;
+}
 
 bool isCount(const Token &t)
 {
@@ -109,10 +117,10 @@ bool isCount(const Token &t)
 // Words after a table reference that cannot be its alias.
 bool endsTableReference(const Token &t)
 {
-    static const char *const words[] = {"WHERE", "ORDER", "GROUP", "HAVING", "JOIN",  "LEFT",
-                                        "RIGHT", "INNER", "OUTER", "CROSS",  "FULL",  "NATURAL",
-                                        "ON",    "USING", "UNION", "EXCEPT", "INTERSECT",
-                                        "LIMIT", "ROWS",  "PLAN",  "FOR",    "AS"};
+    static const char *const words[] = {"WHERE", "ORDER", "GROUP", "HAVING", "JOIN",      "LEFT",
+                                        "RIGHT", "INNER", "OUTER", "CROSS",  "FULL",      "NATURAL",
+                                        "ON",    "USING", "UNION", "EXCEPT", "INTERSECT", "LIMIT",
+                                        "ROWS",  "PLAN",  "FOR",   "AS"};
     if (t.kind != Tok::Word)
         return true;
     const std::string u = upper(t.text);
@@ -208,8 +216,8 @@ std::string translateToSqlite(std::string_view sql)
             continue;
         } else if (u == "FROM") {
             lv.inFrom = true;
-        } else if (u == "WHERE" || u == "GROUP" || u == "HAVING" || u == "ORDER" ||
-                   u == "UNION" || u == "LIMIT") {
+        } else if (u == "WHERE" || u == "GROUP" || u == "HAVING" || u == "ORDER" || u == "UNION" ||
+                   u == "LIMIT") {
             lv.inFrom = false;
         } else if (u == "ROWS" && prevSig &&
                    !(prevSig->kind == Tok::Punct &&

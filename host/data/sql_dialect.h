@@ -22,7 +22,8 @@
 #include <string>
 #include <string_view>
 
-namespace kxhost {
+namespace kxhost
+{
 
 // UTF-8 SQL in, UTF-8 SQL out.
 std::string translateToSqlite(std::string_view firebirdSql);

@@ -7,7 +7,8 @@
 
 #include "kxrb/object.hpp"
 
-namespace kxhost {
+namespace kxhost
+{
 
 void raiseDatabaseError(std::u16string_view message)
 {
@@ -19,7 +20,8 @@ void raiseDatabaseError(std::string_view utf8Message)
     raiseDatabaseError(std::u16string_view(kxrb::utf8ToUtf16(utf8Message)));
 }
 
-namespace {
+namespace
+{
 
 [[noreturn]] void raiseSqlite(sqlite3 *db, const std::string &sql)
 {
@@ -33,9 +35,9 @@ namespace {
 
 SqliteConnection::SqliteConnection(const std::string &path) : m_path(path)
 {
-    int rc = sqlite3_open_v2(path.c_str(), &m_db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &m_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = "Nie można otworzyć bazy danych " + path + ": " +
                           (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
@@ -47,7 +49,10 @@ SqliteConnection::SqliteConnection(const std::string &path) : m_path(path)
     sqlite3_exec(m_db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
 }
 
-SqliteConnection::~SqliteConnection() { sqlite3_close_v2(m_db); }
+SqliteConnection::~SqliteConnection()
+{
+    sqlite3_close_v2(m_db);
+}
 
 void SqliteConnection::exec(const std::string &sql)
 {
@@ -109,9 +114,15 @@ std::string SqliteConnection::catalogueColumnName(std::string_view table, std::s
     return s.step() ? s.columnText(0) : std::string();
 }
 
-int64_t SqliteConnection::lastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
+int64_t SqliteConnection::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
 
-bool SqliteConnection::inTransaction() const { return sqlite3_get_autocommit(m_db) == 0; }
+bool SqliteConnection::inTransaction() const
+{
+    return sqlite3_get_autocommit(m_db) == 0;
+}
 
 SqliteStatement::SqliteStatement(SqliteConnection &db, sqlite3_stmt *stmt, std::string sql)
     : m_db(&db), m_stmt(stmt), m_sql(std::move(sql))
@@ -124,10 +135,19 @@ SqliteStatement::SqliteStatement(SqliteStatement &&o) noexcept
     o.m_stmt = nullptr;
 }
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_stmt); }
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(m_stmt);
+}
 
-void SqliteStatement::bindNull(int index) { sqlite3_bind_null(m_stmt, index); }
-void SqliteStatement::bindInt(int index, int64_t value) { sqlite3_bind_int64(m_stmt, index, value); }
+void SqliteStatement::bindNull(int index)
+{
+    sqlite3_bind_null(m_stmt, index);
+}
+void SqliteStatement::bindInt(int index, int64_t value)
+{
+    sqlite3_bind_int64(m_stmt, index, value);
+}
 void SqliteStatement::bindDouble(int index, double value)
 {
     sqlite3_bind_double(m_stmt, index, value);
@@ -153,9 +173,15 @@ bool SqliteStatement::step()
     raiseSqlite(m_db->handle(), m_sql);
 }
 
-void SqliteStatement::reset() { sqlite3_reset(m_stmt); }
+void SqliteStatement::reset()
+{
+    sqlite3_reset(m_stmt);
+}
 
-int SqliteStatement::columnCount() const { return sqlite3_column_count(m_stmt); }
+int SqliteStatement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
 std::string SqliteStatement::columnName(int col) const
 {
     const char *n = sqlite3_column_name(m_stmt, col);
@@ -165,12 +191,19 @@ bool SqliteStatement::isNull(int col) const
 {
     return sqlite3_column_type(m_stmt, col) == SQLITE_NULL;
 }
-int64_t SqliteStatement::columnInt(int col) const { return sqlite3_column_int64(m_stmt, col); }
-double SqliteStatement::columnDouble(int col) const { return sqlite3_column_double(m_stmt, col); }
+int64_t SqliteStatement::columnInt(int col) const
+{
+    return sqlite3_column_int64(m_stmt, col);
+}
+double SqliteStatement::columnDouble(int col) const
+{
+    return sqlite3_column_double(m_stmt, col);
+}
 std::string SqliteStatement::columnText(int col) const
 {
     const unsigned char *t = sqlite3_column_text(m_stmt, col);
-    return t ? std::string(reinterpret_cast<const char *>(t), size_t(sqlite3_column_bytes(m_stmt, col)))
+    return t ? std::string(reinterpret_cast<const char *>(t),
+                           size_t(sqlite3_column_bytes(m_stmt, col)))
              : std::string();
 }
 

@@ -17,15 +17,17 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace kxhost {
+namespace kxhost
+{
 
 [[noreturn]] void raiseDatabaseError(std::u16string_view message);
 [[noreturn]] void raiseDatabaseError(std::string_view utf8Message);
 
 class SqliteStatement;
 
-class SqliteConnection {
-public:
+class SqliteConnection
+{
+  public:
     // Opens (creating if needed) the database file; ":memory:" for a private one.
     explicit SqliteConnection(const std::string &path);
     SqliteConnection(const SqliteConnection &) = delete;
@@ -51,14 +53,15 @@ public:
 
     bool inTransaction() const;
 
-private:
+  private:
     sqlite3 *m_db = nullptr;
     std::string m_path;
 };
 
 // A prepared statement; bind indexes count from 1 as in SQLite.
-class SqliteStatement {
-public:
+class SqliteStatement
+{
+  public:
     SqliteStatement(SqliteConnection &db, sqlite3_stmt *stmt, std::string sql);
     SqliteStatement(SqliteStatement &&o) noexcept;
     SqliteStatement(const SqliteStatement &) = delete;
@@ -81,7 +84,7 @@ public:
     double columnDouble(int col) const;
     std::string columnText(int col) const;
 
-private:
+  private:
     SqliteConnection *m_db;
     sqlite3_stmt *m_stmt;
     std::string m_sql;

@@ -5,7 +5,8 @@
 
 #include "data/host_data.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
 std::vector<TemplateInfo> listTemplates(SqliteConnection &db)
 {
@@ -19,10 +20,11 @@ std::vector<TemplateInfo> listTemplates(SqliteConnection &db)
 
 void storeTemplate(SqliteConnection &db, const std::string &name, const std::string &bytes)
 {
-    SqliteStatement s = db.prepare(std::string("INSERT INTO ") + kTemplateTable +
-                                   " (NAZWA, TEMPLATE, ZMIENIONO) VALUES (?1, ?2, "
-                                   "datetime('now', 'localtime')) ON CONFLICT(NAZWA) DO UPDATE "
-                                   "SET TEMPLATE = excluded.TEMPLATE, ZMIENIONO = excluded.ZMIENIONO");
+    SqliteStatement s =
+        db.prepare(std::string("INSERT INTO ") + kTemplateTable +
+                   " (NAZWA, TEMPLATE, ZMIENIONO) VALUES (?1, ?2, "
+                   "datetime('now', 'localtime')) ON CONFLICT(NAZWA) DO UPDATE "
+                   "SET TEMPLATE = excluded.TEMPLATE, ZMIENIONO = excluded.ZMIENIONO");
     s.bindText(1, name);
     s.bindBlob(2, bytes.data(), bytes.size());
     s.step();

@@ -12,7 +12,8 @@
 
 #include "data/sqlite_connection.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
 struct TemplateInfo {
     std::string name;

@@ -5,7 +5,8 @@
 
 #include "data/database.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
 TkxTransaction::~TkxTransaction()
 {
@@ -21,8 +22,7 @@ TkxTransaction::~TkxTransaction()
 const KxClassDescriptor *TkxTransaction::classDescriptor()
 {
     using T = TkxTransaction;
-    static kxrb::ClassBuilder b(u"TkxTransaction", u"kxHostData",
-                                HostComponent::classDescriptor());
+    static kxrb::ClassBuilder b(u"TkxTransaction", u"kxHostData", HostComponent::classDescriptor());
     static const KxClassDescriptor *d =
         b.method<&T::StartTransaction>(u"StartTransaction")
             .method<&T::Commit>(u"Commit")
@@ -87,8 +87,14 @@ void TkxTransaction::finish(const char *sql)
         db->connection().exec(sql);
 }
 
-void TkxTransaction::Commit() { finish("COMMIT"); }
-void TkxTransaction::Rollback() { finish("ROLLBACK"); }
+void TkxTransaction::Commit()
+{
+    finish("COMMIT");
+}
+void TkxTransaction::Rollback()
+{
+    finish("ROLLBACK");
+}
 
 void TkxTransaction::CommitRetaining()
 {

@@ -14,12 +14,14 @@
 
 #include "data/host_object.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
 class TkxDatabase;
 
-class TkxTransaction : public HostComponent {
-public:
+class TkxTransaction : public HostComponent
+{
+  public:
     ~TkxTransaction() override;
     const KxClassDescriptor *KXRB_CALL kxClass() const override { return classDescriptor(); }
     static const KxClassDescriptor *classDescriptor();
@@ -38,7 +40,7 @@ public:
 
     TkxDatabase *database() const;
 
-private:
+  private:
     void finish(const char *sql);
     void *m_database = nullptr;
     bool m_active = false;

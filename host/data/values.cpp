@@ -9,9 +9,11 @@
 
 #include "procs/text.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
-namespace {
+namespace
+{
 
 std::string narrow(std::u16string_view s)
 {
@@ -144,7 +146,8 @@ std::u16string variantToText(const KxVariant &v)
     case kxvarUString:
         return std::u16string(viewOf(v.vUString));
     case kxvarString:
-        return fromCp1250(std::string_view(v.vString ? v.vString : "", size_t(kxAnsiLength(v.vString))));
+        return fromCp1250(
+            std::string_view(v.vString ? v.vString : "", size_t(kxAnsiLength(v.vString))));
     case kxvarSingle:
     case kxvarDouble:
         return formatFloat(variantToDouble(v));
@@ -169,8 +172,8 @@ KxCurrency variantToCurrency(const KxVariant &v)
 {
     if (v.vt == kxvarCurrency)
         return v.vCurrency;
-    if (std::optional<int64_t> x = variantInteger(v); x && v.vt != kxvarOleStr &&
-                                                      v.vt != kxvarUString && v.vt != kxvarString)
+    if (std::optional<int64_t> x = variantInteger(v);
+        x && v.vt != kxvarOleStr && v.vt != kxvarUString && v.vt != kxvarString)
         return *x * 10000;
     return KxCurrency(std::llround(variantToDouble(v) * 10000.0));
 }

@@ -18,7 +18,8 @@
 
 #include "kxrb/object.hpp"
 
-namespace kxhost {
+namespace kxhost
+{
 
 struct Value {
     enum class Kind : uint8_t { Null, Integer, Real, Text, Blob };
@@ -28,10 +29,34 @@ struct Value {
     std::string bytes; // text (UTF-8) or blob
 
     static Value null() { return {}; }
-    static Value integer(int64_t x) { Value v; v.kind = Kind::Integer; v.i = x; return v; }
-    static Value real(double x) { Value v; v.kind = Kind::Real; v.r = x; return v; }
-    static Value text(std::string utf8) { Value v; v.kind = Kind::Text; v.bytes = std::move(utf8); return v; }
-    static Value blob(std::string data) { Value v; v.kind = Kind::Blob; v.bytes = std::move(data); return v; }
+    static Value integer(int64_t x)
+    {
+        Value v;
+        v.kind = Kind::Integer;
+        v.i = x;
+        return v;
+    }
+    static Value real(double x)
+    {
+        Value v;
+        v.kind = Kind::Real;
+        v.r = x;
+        return v;
+    }
+    static Value text(std::string utf8)
+    {
+        Value v;
+        v.kind = Kind::Text;
+        v.bytes = std::move(utf8);
+        return v;
+    }
+    static Value blob(std::string data)
+    {
+        Value v;
+        v.kind = Kind::Blob;
+        v.bytes = std::move(data);
+        return v;
+    }
     bool isNull() const { return kind == Kind::Null; }
     friend bool operator==(const Value &a, const Value &b)
     {
@@ -40,7 +65,7 @@ struct Value {
 };
 
 // ---- variants ----
-bool variantIsNull(const KxVariant &v); // empty or null
+bool variantIsNull(const KxVariant &v);                    // empty or null
 std::optional<int64_t> variantInteger(const KxVariant &v); // integers, booleans, numeric texts
 double variantToDouble(const KxVariant &v);
 int64_t variantToInt64(const KxVariant &v);
@@ -49,7 +74,7 @@ std::u16string variantToText(const KxVariant &v);
 KxCurrency variantToCurrency(const KxVariant &v);
 
 // ---- text forms ----
-std::u16string formatFloat(double x);        // shortest exact form, decimal comma
+std::u16string formatFloat(double x);                       // shortest exact form, decimal comma
 std::optional<double> parseFloat(std::u16string_view text); // accepts "," or "."
 std::optional<int64_t> parseInteger(std::u16string_view text);
 std::u16string formatCurrency(KxCurrency c); // up to four decimals, decimal comma
@@ -64,10 +89,19 @@ inline std::u16string_view viewOf(KxStr s)
 {
     return s ? std::u16string_view(s, size_t(kxStrLength(s))) : std::u16string_view();
 }
-inline std::string utf8Of(KxStr s) { return kxrb::utf16ToUtf8(viewOf(s)); }
+inline std::string utf8Of(KxStr s)
+{
+    return kxrb::utf16ToUtf8(viewOf(s));
+}
 // A new text reference (for getters and result arguments).
-inline KxStr newText(std::u16string_view s) { return kxStrNew(s.data(), int32_t(s.size())); }
-inline KxStr newTextUtf8(std::string_view s) { return newText(kxrb::utf8ToUtf16(s)); }
+inline KxStr newText(std::u16string_view s)
+{
+    return kxStrNew(s.data(), int32_t(s.size()));
+}
+inline KxStr newTextUtf8(std::string_view s)
+{
+    return newText(kxrb::utf8ToUtf16(s));
+}
 // Assigns over a result argument, releasing the value it held.
 inline void assignResult(KxStr *result, std::u16string_view s)
 {

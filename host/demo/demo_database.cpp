@@ -10,14 +10,17 @@
 
 #include "data/values.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
-namespace {
+namespace
+{
 
 // A small deterministic generator (64-bit LCG, upper bits): the data must not depend on
 // the platform's random library.
-class Generator {
-public:
+class Generator
+{
+  public:
     explicit Generator(uint64_t seed) : m_state(seed) {}
     uint32_t next()
     {
@@ -27,37 +30,38 @@ public:
     int range(int lo, int hi) { return lo + int(next() % uint32_t(hi - lo + 1)); }
     template <class T, size_t N> const T &pick(const T (&items)[N]) { return items[next() % N]; }
 
-private:
+  private:
     uint64_t m_state;
 };
 
-const char *const kSurnames[] = {"Nowak",     "Kowalski",  "Wiśniewski", "Wójcik",   "Kowalczyk",
-                                 "Kamiński",  "Lewandowski", "Zieliński", "Szymański", "Woźniak",
-                                 "Dąbrowski", "Kozłowski", "Jankowski",  "Mazur",    "Krawczyk",
-                                 "Piotrowski", "Grabowski", "Pawłowski", "Michalski", "Król"};
-const char *const kFirstNames[] = {"Anna",  "Piotr",  "Krzysztof", "Małgorzata", "Tomasz",
-                                   "Agnieszka", "Paweł", "Katarzyna", "Michał", "Łukasz",
-                                   "Joanna", "Grzegorz", "Zofia", "Jerzy", "Barbara"};
-const char *const kCompanyKinds[] = {"Hurtownia", "Zakład", "Pracownia", "Przedsiębiorstwo",
-                                     "Sklep", "Biuro", "Spółdzielnia", "Warsztat"};
-const char *const kCompanyTrades[] = {"Budowlana", "Spożywcza", "Elektryczna", "Stolarska",
-                                      "Handlowa", "Transportowa", "Ogrodnicza", "Papiernicza"};
+const char *const kSurnames[] = {
+    "Nowak",     "Kowalski",   "Wiśniewski", "Wójcik",    "Kowalczyk", "Kamiński",  "Lewandowski",
+    "Zieliński", "Szymański",  "Woźniak",    "Dąbrowski", "Kozłowski", "Jankowski", "Mazur",
+    "Krawczyk",  "Piotrowski", "Grabowski",  "Pawłowski", "Michalski", "Król"};
+const char *const kFirstNames[] = {"Anna",      "Piotr",    "Krzysztof", "Małgorzata", "Tomasz",
+                                   "Agnieszka", "Paweł",    "Katarzyna", "Michał",     "Łukasz",
+                                   "Joanna",    "Grzegorz", "Zofia",     "Jerzy",      "Barbara"};
+const char *const kCompanyKinds[] = {"Hurtownia", "Zakład", "Pracownia",    "Przedsiębiorstwo",
+                                     "Sklep",     "Biuro",  "Spółdzielnia", "Warsztat"};
+const char *const kCompanyTrades[] = {"Budowlana", "Spożywcza",    "Elektryczna", "Stolarska",
+                                      "Handlowa",  "Transportowa", "Ogrodnicza",  "Papiernicza"};
 struct Town {
     const char *name, *postalCode;
 };
-const Town kTowns[] = {{"Warszawa", "00-950"}, {"Kraków", "30-001"},   {"Łódź", "90-001"},
-                       {"Wrocław", "50-001"},  {"Poznań", "60-001"},   {"Gdańsk", "80-001"},
-                       {"Szczecin", "70-001"}, {"Bydgoszcz", "85-001"}, {"Lublin", "20-001"},
+const Town kTowns[] = {{"Warszawa", "00-950"},  {"Kraków", "30-001"},       {"Łódź", "90-001"},
+                       {"Wrocław", "50-001"},   {"Poznań", "60-001"},       {"Gdańsk", "80-001"},
+                       {"Szczecin", "70-001"},  {"Bydgoszcz", "85-001"},    {"Lublin", "20-001"},
                        {"Białystok", "15-001"}, {"Zielona Góra", "65-001"}, {"Żyrardów", "96-300"}};
-const char *const kStreets[] = {"Marszałkowska", "Długa", "Polna", "Leśna", "Słoneczna",
-                                "Krótka", "Szkolna", "Ogrodowa", "Lipowa", "Kościuszki",
-                                "Mickiewicza", "Żeromskiego", "Piłsudskiego", "Źródlana"};
-const char *const kProductNouns[] = {"Śruba", "Wkręt", "Kabel", "Płytka", "Farba", "Klej",
-                                     "Deska", "Rura", "Zawór", "Łącznik", "Taśma", "Żarówka",
-                                     "Gniazdo", "Wiertło", "Młotek"};
-const char *const kProductTraits[] = {"stalowa", "ocynkowana", "miedziana", "akrylowa",
-                                      "sosnowa", "PCV", "mosiężna", "LED", "uniwersalna",
-                                      "żaroodporna", "wodoodporna"};
+const char *const kStreets[] = {"Marszałkowska", "Długa",      "Polna",       "Leśna",
+                                "Słoneczna",     "Krótka",     "Szkolna",     "Ogrodowa",
+                                "Lipowa",        "Kościuszki", "Mickiewicza", "Żeromskiego",
+                                "Piłsudskiego",  "Źródlana"};
+const char *const kProductNouns[] = {"Śruba", "Wkręt",   "Kabel",   "Płytka",  "Farba",
+                                     "Klej",  "Deska",   "Rura",    "Zawór",   "Łącznik",
+                                     "Taśma", "Żarówka", "Gniazdo", "Wiertło", "Młotek"};
+const char *const kProductTraits[] = {"stalowa",     "ocynkowana",  "miedziana",  "akrylowa",
+                                      "sosnowa",     "PCV",         "mosiężna",   "LED",
+                                      "uniwersalna", "żaroodporna", "wodoodporna"};
 const char *const kUnits[] = {"szt.", "kg", "m", "opak.", "l"};
 const int kVatRates[] = {23, 23, 23, 8, 5};
 const char *const kPayments[] = {"przelew", "gotówka", "karta", "przelew", "przelew"};
@@ -73,7 +77,10 @@ std::string text(const char *fmt, ...)
     return buf;
 }
 
-double round2(double x) { return std::round(x * 100.0) / 100.0; }
+double round2(double x)
+{
+    return std::round(x * 100.0) / 100.0;
+}
 
 } // namespace
 
@@ -156,9 +163,9 @@ CREATE TABLE RB_SZABLONY (
         SqliteStatement s = db.prepare("INSERT INTO TOWARY (ID, INDEKS, NAZWA, JM, CENA, "
                                        "STAWKA_VAT, OPIS) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
         for (int id = 1; id <= 60; ++id) {
-            Product p{text("%s %s %d", g.pick(kProductNouns), g.pick(kProductTraits),
-                           g.range(2, 60)),
-                      g.pick(kUnits), round2(g.range(50, 250000) / 100.0), g.pick(kVatRates)};
+            Product p{
+                text("%s %s %d", g.pick(kProductNouns), g.pick(kProductTraits), g.range(2, 60)),
+                g.pick(kUnits), round2(g.range(50, 250000) / 100.0), g.pick(kVatRates)};
             s.reset();
             s.bindInt(1, id);
             s.bindText(2, text("T-%05d", id * 7));
@@ -178,10 +185,10 @@ CREATE TABLE RB_SZABLONY (
             "INSERT INTO FAKTURY (ID, NUMER, DATA_WYSTAWIENIA, DATA_SPRZEDAZY, TERMIN_PLATNOSCI, "
             "ID_KONTRAHENTA, FORMA_PLATNOSCI, ZAPLACONA, WARTOSC_NETTO, WARTOSC_VAT, "
             "WARTOSC_BRUTTO, UWAGI) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
-        SqliteStatement line = db.prepare(
-            "INSERT INTO POZYCJE_FAKTURY (ID_FAKTURY, LP, ID_TOWARU, NAZWA, JM, ILOSC, "
-            "CENA_NETTO, STAWKA_VAT, WARTOSC_NETTO, WARTOSC_VAT, WARTOSC_BRUTTO) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+        SqliteStatement line =
+            db.prepare("INSERT INTO POZYCJE_FAKTURY (ID_FAKTURY, LP, ID_TOWARU, NAZWA, JM, ILOSC, "
+                       "CENA_NETTO, STAWKA_VAT, WARTOSC_NETTO, WARTOSC_VAT, WARTOSC_BRUTTO) "
+                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
         const double firstDay = *parseIsoDateTime("2024-01-02");
         int perMonth[13] = {};
         for (int id = 1; id <= 300; ++id) {
@@ -190,38 +197,31 @@ CREATE TABLE RB_SZABLONY (
             std::string date = formatIsoDateTime(issued, DateTimePart::Date);
             int month = std::stoi(date.substr(5, 2));
             std::string payment = g.pick(kPayments);
+            // Lines first, in memory: the invoice row carries their totals and must exist
+            // before them (foreign key).
+            struct Line {
+                int product;
+                double qty, net, vat;
+            };
+            std::vector<Line> lines(size_t(g.range(1, 8)));
             double net = 0, vat = 0;
-            int lines = g.range(1, 8);
-            for (int lp = 1; lp <= lines; ++lp) {
-                int pid = g.range(1, 60);
-                const Product &p = products[size_t(pid - 1)];
-                double qty = p.unit == "szt." || p.unit == "opak." ? g.range(1, 50)
-                                                                    : g.range(100, 20000) / 100.0;
-                double lineNet = round2(qty * p.price);
-                double lineVat = round2(lineNet * p.vat / 100.0);
-                net += lineNet;
-                vat += lineVat;
-                line.reset();
-                line.bindInt(1, id);
-                line.bindInt(2, lp);
-                line.bindInt(3, pid);
-                line.bindText(4, p.name);
-                line.bindText(5, p.unit);
-                line.bindDouble(6, qty);
-                line.bindDouble(7, p.price);
-                line.bindInt(8, p.vat);
-                line.bindDouble(9, lineNet);
-                line.bindDouble(10, lineVat);
-                line.bindDouble(11, round2(lineNet + lineVat));
-                line.step();
+            for (Line &l : lines) {
+                l.product = g.range(1, 60);
+                const Product &p = products[size_t(l.product - 1)];
+                l.qty = p.unit == "szt." || p.unit == "opak." ? g.range(1, 50)
+                                                              : g.range(100, 20000) / 100.0;
+                l.net = round2(l.qty * p.price);
+                l.vat = round2(l.net * p.vat / 100.0);
+                net += l.net;
+                vat += l.vat;
             }
             inv.reset();
             inv.bindInt(1, id);
             inv.bindText(2, text("FV/%d/%02d/2024", ++perMonth[month], month));
             inv.bindText(3, date);
             inv.bindText(4, formatIsoDateTime(issued - g.range(0, 3), DateTimePart::Date));
-            inv.bindText(5, formatIsoDateTime(issued + (payment == "przelew" ? 14 : 0),
-                                              DateTimePart::Date));
+            inv.bindText(
+                5, formatIsoDateTime(issued + (payment == "przelew" ? 14 : 0), DateTimePart::Date));
             inv.bindInt(6, g.range(1, 40));
             inv.bindText(7, payment);
             inv.bindInt(8, payment != "przelew" || id < 240 ? 1 : 0);
@@ -233,6 +233,23 @@ CREATE TABLE RB_SZABLONY (
             else
                 inv.bindNull(12);
             inv.step();
+            int lp = 0;
+            for (const Line &l : lines) {
+                const Product &p = products[size_t(l.product - 1)];
+                line.reset();
+                line.bindInt(1, id);
+                line.bindInt(2, ++lp);
+                line.bindInt(3, l.product);
+                line.bindText(4, p.name);
+                line.bindText(5, p.unit);
+                line.bindDouble(6, l.qty);
+                line.bindDouble(7, p.price);
+                line.bindInt(8, p.vat);
+                line.bindDouble(9, l.net);
+                line.bindDouble(10, l.vat);
+                line.bindDouble(11, round2(l.net + l.vat));
+                line.step();
+            }
         }
     }
     db.exec("COMMIT");

@@ -14,7 +14,8 @@
 
 #include "data/sqlite_connection.h"
 
-namespace kxhost {
+namespace kxhost
+{
 
 void createCompanyDemo(SqliteConnection &db);
 void createSystemDemo(SqliteConnection &db);

@@ -10,7 +10,13 @@
 #include "bridge/kxGlobal.h"
 #include "bridge/uRTTI.h"
 #include "core/kxFakeOwner.h"
+#include "bridge/VariantValues.h"
 #include "data/DB_RTTI.h"
+#include "data/HostHandles.h"
+#include "data/HostObjects.h"
+#include "rtl/streams.h"
+#include "rtl/tstrings.h"
+#include "rtl/variant.h"
 #include "rtl/tcomponent.h"
 
 #define PROBE_API extern "C" KXRB_API
@@ -273,4 +279,117 @@ PROBE_API void kxProbeSetEventProperty(void *obj, KxStr name, KxMethod handler)
 {
     kx::SetMethodProperty(obj, std::u16string_view(name ? name : u"", size_t(kxStrLength(name))),
                           handler);
+}
+
+// ---- host datasets through the handles -------------------------------------------------
+
+namespace {
+
+rtl::String textArg(const KxVariant *arg)
+{
+    return arg ? rtl::String(kx::variants::toText(*arg)) : rtl::String();
+}
+
+} // namespace
+
+PROBE_API void *kxProbeIntOrgCreate(KxStr className)
+{
+    return DB_RTTI::IntOrgCreate(std::u16string_view(className ? className : u"",
+                                                     size_t(kxStrLength(className))));
+}
+
+PROBE_API void kxProbeSetQueryTagCounter(int32_t value) { DB_RTTI::SetQueryTagCounter(value); }
+
+PROBE_API void kxProbeFreeHostObject(void *obj) { DB_RTTI::FreeHostObject(obj); }
+
+// Dataset operations by name; arg and arg2 as the operation needs them.
+PROBE_API void kxProbeDataSet(const char *op, void *ds, const KxVariant *arg,
+                              const KxVariant *arg2, KxVariant *result)
+{
+    DB_RTTI::TDataSetH h(ds);
+    std::string o(op);
+    rtl::Variant r;
+    auto ptr = [](const KxVariant *v) { return kx::variants::toPointer(*v); };
+    if (o == "Open") h.Open();
+    else if (o == "Close") h.Close();
+    else if (o == "First") h.First();
+    else if (o == "Next") h.Next();
+    else if (o == "Last") h.Last();
+    else if (o == "Edit") h.Edit();
+    else if (o == "Insert") h.Insert();
+    else if (o == "Post") h.Post();
+    else if (o == "Delete") h.Delete();
+    else if (o == "Refresh") h.Refresh();
+    else if (o == "MoveBy") r = rtl::Variant(h.MoveBy(kx::variants::toInt32(*arg)));
+    else if (o == "BOF") r = rtl::Variant(h.BOF());
+    else if (o == "EOF") r = rtl::Variant(h.Eof());
+    else if (o == "GetBookmark") r = rtl::Variant::fromPointer(h.GetBookmark());
+    else if (o == "GotoBookmark") h.GotoBookmark(ptr(arg));
+    else if (o == "FreeBookmark") h.FreeBookmark(ptr(arg));
+    else if (o == "BookmarkValid") r = rtl::Variant(h.BookmarkValid(ptr(arg)));
+    else if (o == "CompareBookmarks") r = rtl::Variant(h.CompareBookmarks(ptr(arg), ptr(arg2)));
+    else if (o == "Locate" || o == "LocateCI" || o == "LocatePartial") {
+        TLocateOptions opts = o == "LocateCI" ? KXRB_LOCATE_OPTION(loCaseInsensitive)
+                              : o == "LocatePartial" ? TLocateOptions(
+                                                           KXRB_LOCATE_OPTION(loCaseInsensitive) |
+                                                           KXRB_LOCATE_OPTION(loPartialKey))
+                                                     : TLocateOptions(0);
+        r = rtl::Variant(h.Locate(textArg(arg), *arg2, opts));
+    } else if (o == "InheritsFrom") r = rtl::Variant(h.InheritsFrom(textArg(arg)));
+    else if (o == "GetFieldNames") {
+        rtl::TStringList list;
+        h.GetFieldNames(list);
+        rtl::String joined;
+        for (int i = 0; i < list.Count(); ++i)
+            joined += (i ? u"|" : u"") + list.Strings(i);
+        r = rtl::Variant(joined);
+    } else if (o == "FindField") r = rtl::Variant::fromPointer(h.FindField(textArg(arg)));
+    else if (o == "Active") r = rtl::Variant(h.Active());
+    else if (o == "RecNo") r = rtl::Variant(h.RecNo());
+    else if (o == "RecordCount") r = rtl::Variant(h.RecordCount());
+    else if (o == "Name") r = rtl::Variant(h.Name());
+    kxVariantClear(result);
+    *result = r.release();
+}
+
+// Field reads by name; "SaveToStream" gives the bytes as an 8-bit text, "LoadFromStream"
+// takes them from arg (an 8-bit text).
+PROBE_API void kxProbeField(const char *op, void *field, const KxVariant *arg, KxVariant *result)
+{
+    DB_RTTI::TFieldH f(field);
+    std::string o(op);
+    rtl::Variant r;
+    if (o == "AsString") r = rtl::Variant(f.AsString());
+    else if (o == "AsInteger") r = rtl::Variant(f.AsInteger());
+    else if (o == "AsLargeInt") r = rtl::Variant(f.AsLargeInt());
+    else if (o == "AsFloat") r = rtl::Variant(f.AsFloat());
+    else if (o == "AsCurrency") r = rtl::Variant(rtl::Currency::fromUnits(f.AsCurrency()));
+    else if (o == "AsDateTime") r = rtl::Variant::fromDate(f.AsDateTime());
+    else if (o == "AsBoolean") r = rtl::Variant(f.AsBoolean());
+    else if (o == "DisplayValues") r = rtl::Variant(f.DisplayValues());
+    else if (o == "IsNull") r = rtl::Variant(f.IsNull());
+    else if (o == "DataType") r = rtl::Variant(f.DataType());
+    else if (o == "Size") r = rtl::Variant(f.Size());
+    else if (o == "FieldName") r = rtl::Variant(f.FieldName());
+    else if (o == "DisplayLabel") r = rtl::Variant(f.DisplayLabel());
+    else if (o == "DataSet") r = rtl::Variant::fromPointer(f.DataSet());
+    else if (o == "IsBlobField") r = rtl::Variant(f.IsBlobField());
+    else if (o == "IsBooleanField") r = rtl::Variant(f.IsBooleanField());
+    else if (o == "SaveToStream") {
+        rtl::TMemoryStream m;
+        f.SaveToStream(m);
+        KxVariant v;
+        kxVariantInit(&v);
+        v.vt = kxvarString;
+        v.vString = kxAnsiNew(static_cast<const char *>(m.Memory()), int32_t(m.Size()));
+        r = rtl::Variant::adopt(v);
+    } else if (o == "LoadFromStream") {
+        rtl::TMemoryStream m;
+        if (arg && arg->vt == kxvarString && arg->vString)
+            m.WriteBuffer(arg->vString, kxAnsiLength(arg->vString));
+        m.SetPosition(0);
+        f.LoadFromStream(m);
+    } else if (o == "SetValue") f.SetValue(*arg);
+    kxVariantClear(result);
+    *result = r.release();
 }

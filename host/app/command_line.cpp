@@ -1,0 +1,211 @@
+/*
+ * The kxhost command line (see command_line.h).
+ */
+#include "app/command_line.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "app/library_loader.h"
+#include "data/database_procedures.h"
+#include "data/host_data.h"
+#include "data/template_store.h"
+#include "kxrb/object.hpp"
+
+namespace kxhost
+{
+
+namespace
+{
+
+const char *const kUsage =
+    "Usage: kxhost [--db DIR] COMMAND [ARGS]\n"
+    "\n"
+    "The reference host of kxRBcore: report templates kept in a company database.\n"
+    "\n"
+    "Commands:\n"
+    "  list                      list the templates (name and size in bytes)\n"
+    "  import FILE --name NAME   store the template file FILE under NAME (replacing it)\n"
+    "  export NAME FILE          write the template NAME to FILE\n"
+    "  library                   load libkxRBcore.so and register the host with it\n"
+    "\n"
+    "Options:\n"
+    "  --db DIR    database directory (firma.db, system.db); missing files are created\n"
+    "              with demo data. Default: the demo database in\n"
+    "              $XDG_DATA_HOME/kxhost or ~/.local/share/kxhost, created on first run.\n"
+    "  -h, --help  show this help\n"
+    "\n"
+    "Environment: KXRB_LIBRARY names the library file to load.\n"
+    "Exit codes: 0 done, 1 failed, 2 bad arguments.\n";
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Options {
+    std::string db;
+    std::string name;
+    bool help = false;
+    std::vector<std::string> positional;
+};
+
+Options parse(const std::vector<std::string> &args)
+{
+    Options o;
+    bool seenDb = false, seenName = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        auto value = [&](const char *opt) {
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                throw UsageError(std::string("option ") + opt + " needs a value");
+            return args[++i];
+        };
+        if (a == "-h" || a == "--help") {
+            o.help = true;
+        } else if (a == "--db") {
+            if (seenDb)
+                throw UsageError("option --db given twice");
+            o.db = value("--db");
+            seenDb = true;
+        } else if (a.rfind("--db=", 0) == 0 && a.size() > 5) {
+            o.db = a.substr(5);
+            seenDb = true;
+        } else if (a == "--name") {
+            if (seenName)
+                throw UsageError("option --name given twice");
+            o.name = value("--name");
+            seenName = true;
+        } else if (a.rfind("--name=", 0) == 0 && a.size() > 7) {
+            o.name = a.substr(7);
+            seenName = true;
+        } else if (a == "--") {
+            o.positional.insert(o.positional.end(), args.begin() + long(i) + 1, args.end());
+            break;
+        } else if (a.size() > 1 && a[0] == '-') {
+            throw UsageError("unknown option " + a);
+        } else {
+            o.positional.push_back(a);
+        }
+    }
+    return o;
+}
+
+void expectArguments(const Options &o, size_t count, const char *usage)
+{
+    if (o.positional.size() != count + 1)
+        throw UsageError(std::string("usage: kxhost ") + usage);
+}
+
+std::string openDatabases(const Options &o)
+{
+    std::string dir = o.db;
+    if (dir.empty()) {
+        dir = defaultDatabaseDir();
+        std::filesystem::create_directories(dir);
+    }
+    HostData::instance().open(dir);
+    registerDatabaseProcedures();
+    return dir;
+}
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int run(const Options &o, std::ostream &out)
+{
+    const std::string &command = o.positional[0];
+    if (command == "list") {
+        expectArguments(o, 0, "list");
+        if (!o.name.empty())
+            throw UsageError("--name is an option of import");
+        openDatabases(o);
+        auto templates = listTemplates(HostData::instance().company());
+        for (const TemplateInfo &t : templates)
+            out << t.name << "\t" << t.size << "\n";
+        if (templates.empty())
+            out << "(no templates)\n";
+        return kExitOk;
+    }
+    if (command == "import") {
+        expectArguments(o, 1, "import FILE --name NAME");
+        if (o.name.empty())
+            throw UsageError("import needs --name NAME");
+        std::string bytes = readFile(o.positional[1]);
+        openDatabases(o);
+        storeTemplate(HostData::instance().company(), o.name, bytes);
+        out << "imported " << o.name << " (" << bytes.size() << " bytes)\n";
+        return kExitOk;
+    }
+    if (command == "export") {
+        expectArguments(o, 2, "export NAME FILE");
+        if (!o.name.empty())
+            throw UsageError("--name is an option of import");
+        openDatabases(o);
+        std::optional<std::string> bytes =
+            loadTemplate(HostData::instance().company(), o.positional[1]);
+        if (!bytes)
+            throw std::runtime_error("no template named '" + o.positional[1] + "'");
+        std::ofstream f(o.positional[2], std::ios::binary | std::ios::trunc);
+        if (!f || !f.write(bytes->data(), std::streamsize(bytes->size())))
+            throw std::runtime_error("cannot write " + o.positional[2]);
+        out << "exported " << o.positional[1] << " (" << bytes->size() << " bytes)\n";
+        return kExitOk;
+    }
+    if (command == "library") {
+        expectArguments(o, 0, "library");
+        openDatabases(o);
+        LibraryLoader lib;
+        lib.load();
+        out << "loaded " << lib.path() << "\n";
+        return kExitOk;
+    }
+    throw UsageError("unknown command '" + command + "' (see kxhost --help)");
+}
+
+} // namespace
+
+std::string defaultDatabaseDir()
+{
+    if (const char *xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return (std::filesystem::path(xdg) / "kxhost").string();
+    const char *home = std::getenv("HOME");
+    if (!home || !*home)
+        throw std::runtime_error("neither XDG_DATA_HOME nor HOME is set; use --db DIR");
+    return (std::filesystem::path(home) / ".local" / "share" / "kxhost").string();
+}
+
+int runCommandLine(const std::vector<std::string> &args, std::ostream &out, std::ostream &err)
+{
+    try {
+        Options o = parse(args);
+        if (o.help) {
+            out << kUsage;
+            return kExitOk;
+        }
+        if (o.positional.empty())
+            throw UsageError("no command given (see kxhost --help)");
+        return run(o, out);
+    } catch (const UsageError &e) {
+        err << "kxhost: " << e.what() << "\n";
+        return kExitUsage;
+    } catch (const kxrb::KxException &e) {
+        err << "kxhost: " << e.what() << "\n";
+        return kExitFailed;
+    } catch (const std::exception &e) {
+        err << "kxhost: " << e.what() << "\n";
+        return kExitFailed;
+    }
+}
+
+} // namespace kxhost

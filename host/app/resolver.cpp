@@ -1,0 +1,28 @@
+/*
+ * The procedure resolver and the published memory manager (see resolver.h).
+ */
+#include "app/resolver.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "procs/procedures.h"
+
+// The C allocator is one and the same for every module of the process; publishing it
+// makes the choice explicit for a library that looks for the host's table.
+extern "C" KXRB_VISIBLE const KxMemoryManager kxSharedMemoryManager = {std::malloc, std::free,
+                                                                       std::realloc};
+
+namespace kxhost
+{
+
+void KXRB_CALL resolveHostProcedure(const char16_t *name, KxVariant *entry)
+{
+    if (!name || !entry)
+        return;
+    std::u16string_view n(name); // the library appends a second NUL; the first ends the name
+    if (const void *p = hostProcedureEntry(n))
+        kxVariantSetPointer(entry, p);
+}
+
+} // namespace kxhost
