@@ -1,7 +1,8 @@
 // The font table of a job.
 #include "engine/pages/Page.h"
 
-namespace engine {
+namespace engine
+{
 
 int32_t FontTable::intern(const FontSpec &f)
 {

@@ -18,13 +18,23 @@
 
 #include "rtl/ustring.h"
 
-namespace engine {
+namespace engine
+{
 
 // Lengths in micrometres; 1 mm = 1000.
 using Micron = int32_t;
-constexpr Micron mmToMicron(double mm) { return Micron(mm * 1000.0 + (mm >= 0 ? 0.5 : -0.5)); }
-constexpr double micronToMm(Micron m) { return m / 1000.0; }
-constexpr double micronToPt(Micron m) { return m * 72.0 / 25400.0; }
+constexpr Micron mmToMicron(double mm)
+{
+    return Micron(mm * 1000.0 + (mm >= 0 ? 0.5 : -0.5));
+}
+constexpr double micronToMm(Micron m)
+{
+    return m / 1000.0;
+}
+constexpr double micronToPt(Micron m)
+{
+    return m * 72.0 / 25400.0;
+}
 
 // Colours as 0x00BBGGRR (the host's colour values); clNone for "no colour".
 using Colour = uint32_t;
@@ -46,13 +56,14 @@ struct FontSpec {
 };
 
 // The fonts of one job; index stable for the job's life.
-class FontTable {
-public:
+class FontTable
+{
+  public:
     int32_t intern(const FontSpec &f);
     const FontSpec &at(int32_t index) const { return m_fonts[size_t(index)]; }
     int32_t size() const { return int32_t(m_fonts.size()); }
 
-private:
+  private:
     std::vector<FontSpec> m_fonts;
 };
 
@@ -82,8 +93,8 @@ struct ShapeCmd {
     ShapeKind kind = ShapeKind::Rectangle;
     Micron x = 0, y = 0, width = 0, height = 0;
     Micron penWidth = 250;
-    Colour penColour = clBlack;   // clNone: no outline
-    Colour brushColour = clNone;  // clNone: not filled
+    Colour penColour = clBlack;  // clNone: no outline
+    Colour brushColour = clNone; // clNone: not filled
 };
 
 // Encoded image bytes (PNG, JPEG, BMP), shared between the pages that show the same picture.

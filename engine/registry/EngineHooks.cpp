@@ -4,13 +4,21 @@
 #include <cmath>
 
 #include "rtl/casemap.h"
+#include "rtl/messageloop.h"
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 long double defaultRound(long double value, int places)
 {
+    // Past 18 places the scaled value leaves the exact range of a long double.
+    if (places < 0)
+        places = 0;
+    if (places > 18 || !std::isfinite(value))
+        return value;
     long double scale = std::pow(10.0L, places);
     return std::round(value * scale) / scale; // half away from zero
 }
@@ -27,41 +35,48 @@ int defaultCompareStr(std::u16string_view a, std::u16string_view b)
 
 void defaultPipelineNotOpened(const rtl::String &) {}
 
-rtl::String defaultProposeFileName(const rtl::String &fileName) { return fileName; }
+rtl::String defaultProposeFileName(const rtl::String &fileName)
+{
+    return fileName;
+}
 
-rtl::String defaultSeparatorLabel() { return rtl::String(u"Znak parametru konfiguracji: ?"); }
+rtl::String defaultSeparatorLabel()
+{
+    return rtl::String(u"Znak parametru konfiguracji: ?");
+}
 
-void defaultProcessMessages() {}
+void defaultProcessMessages() { rtl::ProcessMessages(); }
 
-const EngineHooks kDefaults = {defaultRound,           defaultCompareText,
-                               defaultCompareStr,      defaultPipelineNotOpened,
-                               defaultProposeFileName, defaultSeparatorLabel,
-                               defaultProcessMessages};
+const EngineHooks kDefaults = {
+    defaultRound,           defaultCompareText,    defaultCompareStr,     defaultPipelineNotOpened,
+    defaultProposeFileName, defaultSeparatorLabel, defaultProcessMessages};
 
 EngineHooks g_hooks = kDefaults;
 
 } // namespace
 
+template <class Fn> void orDefault(Fn &entry, Fn fallback)
+{
+    if (!entry)
+        entry = fallback;
+}
+
 EngineHooks &engineHooks()
 {
     // An entry set to null falls back to the default.
-    if (!g_hooks.roundForDisplay)
-        g_hooks.roundForDisplay = kDefaults.roundForDisplay;
-    if (!g_hooks.compareText)
-        g_hooks.compareText = kDefaults.compareText;
-    if (!g_hooks.compareStr)
-        g_hooks.compareStr = kDefaults.compareStr;
-    if (!g_hooks.pipelineNotOpened)
-        g_hooks.pipelineNotOpened = kDefaults.pipelineNotOpened;
-    if (!g_hooks.proposeTemplateFileName)
-        g_hooks.proposeTemplateFileName = kDefaults.proposeTemplateFileName;
-    if (!g_hooks.configuredSeparatorLabel)
-        g_hooks.configuredSeparatorLabel = kDefaults.configuredSeparatorLabel;
-    if (!g_hooks.processMessages)
-        g_hooks.processMessages = kDefaults.processMessages;
+    orDefault(g_hooks.roundForDisplay, kDefaults.roundForDisplay);
+    orDefault(g_hooks.compareText, kDefaults.compareText);
+    orDefault(g_hooks.compareStr, kDefaults.compareStr);
+    orDefault(g_hooks.pipelineNotOpened, kDefaults.pipelineNotOpened);
+    orDefault(g_hooks.proposeTemplateFileName, kDefaults.proposeTemplateFileName);
+    orDefault(g_hooks.configuredSeparatorLabel, kDefaults.configuredSeparatorLabel);
+    orDefault(g_hooks.processMessages, kDefaults.processMessages);
     return g_hooks;
 }
 
-void resetEngineHooks() { g_hooks = kDefaults; }
+void resetEngineHooks()
+{
+    g_hooks = kDefaults;
+}
 
 } // namespace engine

@@ -12,7 +12,8 @@
 
 #include "rtl/ustring.h"
 
-namespace engine {
+namespace engine
+{
 
 struct EngineHooks {
     // Rounds a number for display to the given decimal places.

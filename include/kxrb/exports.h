@@ -78,7 +78,8 @@ typedef void(KXRB_CALL *PFN_kxFreeNotification)(void *);
 typedef void(KXRB_CALL *PFN_kxDefineProc)(TkxProcResolver);
 typedef void(KXRB_CALL *PFN_SetSearchExpressionRF)(struct iTkxReport *, KxStr);
 typedef void(KXRB_CALL *PFN_GetSearchExpressionRF)(struct iTkxReport *, KxStr *);
-typedef uint8_t(KXRB_CALL *PFN_RunAutoMemoDlg)(uint8_t, struct iTkxReport *, KxStr, uint8_t, KxStr *);
+typedef uint8_t(KXRB_CALL *PFN_RunAutoMemoDlg)(uint8_t, struct iTkxReport *, KxStr, uint8_t,
+                                               KxStr *);
 typedef void(KXRB_CALL *PFN_RB_GoServerMode)(KxMethod);
 typedef void(KXRB_CALL *PFN_RB_Void)(void);
 

@@ -33,71 +33,70 @@ typedef struct iTkxReport iTkxReport;
 #endif
 
 /* X(identifier, "name"): every procedure of the table, in the table's order. */
-#define KXRB_HOST_PROCEDURES(X)                                                                \
-    X(G_WhereProcDefRB, "G_WhereProcDefRB")                                                    \
-    X(G_AddProcDefRB, "G_AddProcDefRB")                                                        \
-    X(G_ExecuteTableNameProc, "G_ExecuteTableNameProc")                                        \
-    X(G_DrukDoPlikTekstowy, "G_DrukDoPlikTekstowy")                                            \
-    X(SearchExpression_RUN, "SearchExpression_RUN")                                            \
-    X(GetDateRF, "GetDateRF")                                                                  \
-    X(StrToInt0, "StrToInt0")                                                                  \
-    X(GetIloscPol, "GetIloscPol")                                                              \
-    X(GetNazwaPola, "GetNazwaPola")                                                            \
-    X(PodajAliasZdefinicji, "PodajAliasZdefinicji")                                            \
-    X(TGetIDNumer_Create, "TGetIDNumer_Create")                                                \
-    X(TGetIDNumer_CreateSelect, "TGetIDNumer_CreateSelect")                                    \
-    X(Konfig_AktUserName, "Konfig_AktUserName")                                                \
-    X(zg_UserId, "zg_UserId")                                                                  \
-    X(zg_SystemTransBrowse_PodajZQuery, "zg_SystemTransBrowse_PodajZQuery")                    \
-    X(zg_NazProg_JestDysData, "zg_NazProg.JestDysData")                                        \
-    X(zg_NazProg_DaneDystrybutora,                                                             \
-      "zg_NazProg.DaneDystrybutora(DANEDYSTRYB_NAZWA_PROGRAMU)")                               \
-    X(GetFileVersionInfoParam, "GetFileVersionInfoParam(fvFileVersion)")                       \
-    X(GetZnakSterujacy, "GetZnakSterujacy")                                                    \
-    X(Zastap, "Zastap")                                                                        \
-    X(ZastapF, "ZastapF")                                                                      \
-    X(convertToString, "convertToString")                                                      \
-    X(convertToAnsiString, "convertToAnsiString")                                              \
-    X(PodajTekstAsk, "PodajTekstAsk")                                                          \
-    X(Slownie, "Slownie")                                                                      \
-    X(SlownieAng, "SlownieAng")                                                                \
-    X(StrStToCurr, "StrStToCurr")                                                              \
-    X(ZAOK, "ZAOK")                                                                            \
-    X(ZaokGora, "ZaokGora")                                                                    \
-    X(ZaokDol, "ZaokDol")                                                                      \
-    X(GetKontoNpKoduStalegoINrKontrah, "GetKontoNpKoduStalegoINrKontrah")                      \
-    X(AdresUlica, "AdresUlica")                                                                \
-    X(AdresPoczta, "AdresPoczta")                                                              \
-    X(AdresPelny, "AdresPelny")                                                                \
-    X(Miesiac, "Miesiac")                                                                      \
-    X(DzienTygodnia, "DzienTygodnia")                                                          \
-    X(DzienTygodniaSkrot, "DzienTygodniaSkrot")                                                \
-    X(SlowoDni, "SlowoDni")                                                                    \
-    X(GetRomanMonthName, "GetRomanMonthName")                                                  \
-    X(IloscCzasToStr, "IloscCzasToStr")                                                        \
-    X(zgGodzinyUtil2Zmiana, "zgGodzinyUtil2Zmiana")                                            \
-    X(zgGodzinyUtil3Zmiana, "zgGodzinyUtil3Zmiana")                                            \
-    X(kxAnsiCompareStr, "kxAnsiCompareStr")                                                    \
-    X(kxAnsiCompareTxt, "kxAnsiCompareTxt")                                                    \
-    X(Inf, "Inf")                                                                              \
-    X(BladOk, "BladOk")                                                                        \
-    X(KodujDekodujRF, "KodujDekodujRF")                                                        \
-    X(KonfQIR_GmWydrDefTxtSeparator, "KonfQIR.GmWydrDefTxtSeparator")                          \
-    X(zg_InterfaceProp_KolorEditInActiv, "zg_InterfaceProp.KolorEditInActiv")                  \
-    X(zg_InterfaceProp_KolorEditActiv, "zg_InterfaceProp.KolorEditActiv")                      \
-    X(ShowKlepsydra, "ShowKlepsydra")                                                          \
-    X(HideKlepsydra, "HideKlepsydra")                                                          \
-    X(CreateDBGrid, "CreateDBGrid")                                                            \
-    X(PrepareDBGridColumn, "PrepareDBGridColumn")                                              \
-    X(DBGridSetDataSource, "DBGridSetDataSource")                                              \
-    X(UTF8_UseDatabaseForRB, "zg_UTF8ConnectionManager.UseDatabaseForRB")                      \
-    X(UTF8_UseDatabaseForRB_set, "zg_UTF8ConnectionManager.UseDatabaseForRB_set")              \
-    X(UTF8_Connect, "zg_UTF8ConnectionManager.Connect")                                        \
-    X(UTF8_Database, "zg_UTF8ConnectionManager.Database")                                      \
-    X(UTF8_CanForceDisconnect_set, "zg_UTF8ConnectionManager.CanForceDisconnect_set")          \
-    X(kxCrateOrginObject, "kxCrateOrginObject")                                                \
-    X(rttiPropertyExist, "rttiPropertyExist")                                                  \
-    X(rttiPropertyRead, "rttiPropertyRead")                                                    \
+#define KXRB_HOST_PROCEDURES(X)                                                                    \
+    X(G_WhereProcDefRB, "G_WhereProcDefRB")                                                        \
+    X(G_AddProcDefRB, "G_AddProcDefRB")                                                            \
+    X(G_ExecuteTableNameProc, "G_ExecuteTableNameProc")                                            \
+    X(G_DrukDoPlikTekstowy, "G_DrukDoPlikTekstowy")                                                \
+    X(SearchExpression_RUN, "SearchExpression_RUN")                                                \
+    X(GetDateRF, "GetDateRF")                                                                      \
+    X(StrToInt0, "StrToInt0")                                                                      \
+    X(GetIloscPol, "GetIloscPol")                                                                  \
+    X(GetNazwaPola, "GetNazwaPola")                                                                \
+    X(PodajAliasZdefinicji, "PodajAliasZdefinicji")                                                \
+    X(TGetIDNumer_Create, "TGetIDNumer_Create")                                                    \
+    X(TGetIDNumer_CreateSelect, "TGetIDNumer_CreateSelect")                                        \
+    X(Konfig_AktUserName, "Konfig_AktUserName")                                                    \
+    X(zg_UserId, "zg_UserId")                                                                      \
+    X(zg_SystemTransBrowse_PodajZQuery, "zg_SystemTransBrowse_PodajZQuery")                        \
+    X(zg_NazProg_JestDysData, "zg_NazProg.JestDysData")                                            \
+    X(zg_NazProg_DaneDystrybutora, "zg_NazProg.DaneDystrybutora(DANEDYSTRYB_NAZWA_PROGRAMU)")      \
+    X(GetFileVersionInfoParam, "GetFileVersionInfoParam(fvFileVersion)")                           \
+    X(GetZnakSterujacy, "GetZnakSterujacy")                                                        \
+    X(Zastap, "Zastap")                                                                            \
+    X(ZastapF, "ZastapF")                                                                          \
+    X(convertToString, "convertToString")                                                          \
+    X(convertToAnsiString, "convertToAnsiString")                                                  \
+    X(PodajTekstAsk, "PodajTekstAsk")                                                              \
+    X(Slownie, "Slownie")                                                                          \
+    X(SlownieAng, "SlownieAng")                                                                    \
+    X(StrStToCurr, "StrStToCurr")                                                                  \
+    X(ZAOK, "ZAOK")                                                                                \
+    X(ZaokGora, "ZaokGora")                                                                        \
+    X(ZaokDol, "ZaokDol")                                                                          \
+    X(GetKontoNpKoduStalegoINrKontrah, "GetKontoNpKoduStalegoINrKontrah")                          \
+    X(AdresUlica, "AdresUlica")                                                                    \
+    X(AdresPoczta, "AdresPoczta")                                                                  \
+    X(AdresPelny, "AdresPelny")                                                                    \
+    X(Miesiac, "Miesiac")                                                                          \
+    X(DzienTygodnia, "DzienTygodnia")                                                              \
+    X(DzienTygodniaSkrot, "DzienTygodniaSkrot")                                                    \
+    X(SlowoDni, "SlowoDni")                                                                        \
+    X(GetRomanMonthName, "GetRomanMonthName")                                                      \
+    X(IloscCzasToStr, "IloscCzasToStr")                                                            \
+    X(zgGodzinyUtil2Zmiana, "zgGodzinyUtil2Zmiana")                                                \
+    X(zgGodzinyUtil3Zmiana, "zgGodzinyUtil3Zmiana")                                                \
+    X(kxAnsiCompareStr, "kxAnsiCompareStr")                                                        \
+    X(kxAnsiCompareTxt, "kxAnsiCompareTxt")                                                        \
+    X(Inf, "Inf")                                                                                  \
+    X(BladOk, "BladOk")                                                                            \
+    X(KodujDekodujRF, "KodujDekodujRF")                                                            \
+    X(KonfQIR_GmWydrDefTxtSeparator, "KonfQIR.GmWydrDefTxtSeparator")                              \
+    X(zg_InterfaceProp_KolorEditInActiv, "zg_InterfaceProp.KolorEditInActiv")                      \
+    X(zg_InterfaceProp_KolorEditActiv, "zg_InterfaceProp.KolorEditActiv")                          \
+    X(ShowKlepsydra, "ShowKlepsydra")                                                              \
+    X(HideKlepsydra, "HideKlepsydra")                                                              \
+    X(CreateDBGrid, "CreateDBGrid")                                                                \
+    X(PrepareDBGridColumn, "PrepareDBGridColumn")                                                  \
+    X(DBGridSetDataSource, "DBGridSetDataSource")                                                  \
+    X(UTF8_UseDatabaseForRB, "zg_UTF8ConnectionManager.UseDatabaseForRB")                          \
+    X(UTF8_UseDatabaseForRB_set, "zg_UTF8ConnectionManager.UseDatabaseForRB_set")                  \
+    X(UTF8_Connect, "zg_UTF8ConnectionManager.Connect")                                            \
+    X(UTF8_Database, "zg_UTF8ConnectionManager.Database")                                          \
+    X(UTF8_CanForceDisconnect_set, "zg_UTF8ConnectionManager.CanForceDisconnect_set")              \
+    X(kxCrateOrginObject, "kxCrateOrginObject")                                                    \
+    X(rttiPropertyExist, "rttiPropertyExist")                                                      \
+    X(rttiPropertyRead, "rttiPropertyRead")                                                        \
     X(rttiPropertyWrite, "rttiPropertyWrite")
 
 /* The entry types, one per procedure (KxHP_ + identifier). */
@@ -115,8 +114,8 @@ typedef void(KXRB_CALL *KxHP_GetNazwaPola)(KxStr text, int32_t index, char16_t s
 typedef void(KXRB_CALL *KxHP_PodajAliasZdefinicji)(uint8_t autoDescription, KxStr tableAlias,
                                                    KxStr fieldName, KxStr *result);
 typedef void *(KXRB_CALL *KxHP_TGetIDNumer_Create)(void);
-typedef void(KXRB_CALL *KxHP_TGetIDNumer_CreateSelect)(void *resolver, KxStr tableName,
-                                                       KxStr empty, int32_t id, KxStr *result);
+typedef void(KXRB_CALL *KxHP_TGetIDNumer_CreateSelect)(void *resolver, KxStr tableName, KxStr empty,
+                                                       int32_t id, KxStr *result);
 typedef void(KXRB_CALL *KxHP_Konfig_AktUserName)(KxStr *result);
 typedef int32_t(KXRB_CALL *KxHP_zg_UserId)(void);
 typedef void(KXRB_CALL *KxHP_zg_SystemTransBrowse_PodajZQuery)(KxStr column, KxStr table,
@@ -176,12 +175,10 @@ typedef uint8_t(KXRB_CALL *KxHP_UTF8_Connect)(void);
 typedef void *(KXRB_CALL *KxHP_UTF8_Database)(void);
 typedef void(KXRB_CALL *KxHP_UTF8_CanForceDisconnect_set)(uint8_t value);
 typedef void *(KXRB_CALL *KxHP_kxCrateOrginObject)(KxStr className, const KxVariant *args,
-                                                    int32_t high);
+                                                   int32_t high);
 typedef uint8_t(KXRB_CALL *KxHP_rttiPropertyExist)(void *object, KxStr propertyName);
-typedef void(KXRB_CALL *KxHP_rttiPropertyRead)(void *object, KxStr propertyName,
-                                               KxVariant *result);
-typedef void(KXRB_CALL *KxHP_rttiPropertyWrite)(void *object, KxStr propertyName,
-                                                KxVariant *value);
+typedef void(KXRB_CALL *KxHP_rttiPropertyRead)(void *object, KxStr propertyName, KxVariant *result);
+typedef void(KXRB_CALL *KxHP_rttiPropertyWrite)(void *object, KxStr propertyName, KxVariant *value);
 
 /* Control codes of text printers, the argument of GetZnakSterujacy (ordinals fixed): five
  * print pitches and the switches for bold and italic. */

@@ -10,8 +10,8 @@
 #define KXRB_OBJECT_HPP
 
 #include <cstdint>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <initializer_list>
 #include <string>
@@ -22,15 +22,17 @@
 
 #include "kxrb/types.h"
 
-namespace kxrb {
+namespace kxrb
+{
 
 /* Base of every object that crosses the boundary. It must be the primary (first) base so
  * that an object reference is its address and kxClassOf finds this function in slot 0. */
-class KxObject {
-public:
+class KxObject
+{
+  public:
     virtual const KxClassDescriptor *KXRB_CALL kxClass() const = 0;
 
-protected:
+  protected:
     ~KxObject() = default;
 };
 
@@ -43,12 +45,27 @@ inline std::u16string utf8ToUtf16(std::string_view s)
         unsigned char c = (unsigned char)s[i];
         uint32_t cp;
         int n;
-        if (c < 0x80) { cp = c; n = 1; }
-        else if ((c >> 5) == 6) { cp = c & 0x1F; n = 2; }
-        else if ((c >> 4) == 14) { cp = c & 0x0F; n = 3; }
-        else if ((c >> 3) == 30) { cp = c & 0x07; n = 4; }
-        else { out.push_back(0xFFFD); ++i; continue; }
-        if (i + n > s.size()) { out.push_back(0xFFFD); break; }
+        if (c < 0x80) {
+            cp = c;
+            n = 1;
+        } else if ((c >> 5) == 6) {
+            cp = c & 0x1F;
+            n = 2;
+        } else if ((c >> 4) == 14) {
+            cp = c & 0x0F;
+            n = 3;
+        } else if ((c >> 3) == 30) {
+            cp = c & 0x07;
+            n = 4;
+        } else {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        if (i + n > s.size()) {
+            out.push_back(0xFFFD);
+            break;
+        }
         for (int k = 1; k < n; ++k)
             cp = (cp << 6) | ((unsigned char)s[i + k] & 0x3F);
         i += n;
@@ -74,7 +91,8 @@ inline std::string utf16ToUtf8(std::u16string_view s)
             cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
             ++i;
         }
-        if (cp < 0x80) out.push_back(char(cp));
+        if (cp < 0x80)
+            out.push_back(char(cp));
         else if (cp < 0x800) {
             out.push_back(char(0xC0 | (cp >> 6)));
             out.push_back(char(0x80 | (cp & 0x3F)));
@@ -93,58 +111,129 @@ inline std::string utf16ToUtf8(std::u16string_view s)
 }
 
 /* ---- Owning text handle ----------------------------------------------------------------*/
-class Text {
-public:
+class Text
+{
+  public:
     Text() = default;
     Text(std::u16string_view s) : m_s(kxStrNew(s.data(), int32_t(s.size()))) {}
     Text(const char16_t *z) : m_s(kxStrFromZ(z)) {}
     static Text fromUtf8(std::string_view s) { return Text(utf8ToUtf16(s)); }
     /* Takes over a reference the caller owns. */
-    static Text adopt(KxStr s) { Text t; t.m_s = s; return t; }
+    static Text adopt(KxStr s)
+    {
+        Text t;
+        t.m_s = s;
+        return t;
+    }
     /* Adds a reference to a borrowed handle. */
     static Text borrow(KxStr s) { return adopt(kxStrAddRef(s)); }
     Text(const Text &o) : m_s(kxStrAddRef(o.m_s)) {}
     Text(Text &&o) noexcept : m_s(o.m_s) { o.m_s = nullptr; }
-    Text &operator=(Text o) noexcept { std::swap(m_s, o.m_s); return *this; }
+    Text &operator=(Text o) noexcept
+    {
+        std::swap(m_s, o.m_s);
+        return *this;
+    }
     ~Text() { kxStrRelease(m_s); }
 
     KxStr get() const { return m_s; }
-    KxStr *out() { kxStrRelease(m_s); m_s = nullptr; return &m_s; } /* for result arguments */
+    KxStr *out()
+    {
+        kxStrRelease(m_s);
+        m_s = nullptr;
+        return &m_s;
+    } /* for result arguments */
     KxStr *inout() { return &m_s; }
-    KxStr release() { KxStr s = m_s; m_s = nullptr; return s; }
+    KxStr release()
+    {
+        KxStr s = m_s;
+        m_s = nullptr;
+        return s;
+    }
     int32_t size() const { return kxStrLength(m_s); }
     bool empty() const { return m_s == nullptr; }
-    std::u16string_view view() const { return m_s ? std::u16string_view(m_s, size_t(size())) : std::u16string_view(); }
+    std::u16string_view view() const
+    {
+        return m_s ? std::u16string_view(m_s, size_t(size())) : std::u16string_view();
+    }
     std::u16string str() const { return std::u16string(view()); }
     std::string utf8() const { return utf16ToUtf8(view()); }
     friend bool operator==(const Text &a, const Text &b) { return a.view() == b.view(); }
 
-private:
+  private:
     KxStr m_s = nullptr;
 };
 
 /* ---- Owning variant --------------------------------------------------------------------*/
-class Variant {
-public:
+class Variant
+{
+  public:
     Variant() { kxVariantInit(&m_v); }
-    Variant(const KxVariant &v) { kxVariantInit(&m_v); kxVariantCopy(&m_v, &v); }
+    Variant(const KxVariant &v)
+    {
+        kxVariantInit(&m_v);
+        kxVariantCopy(&m_v, &v);
+    }
     Variant(const Variant &o) : Variant(o.m_v) {}
     Variant(Variant &&o) noexcept : m_v(o.m_v) { kxVariantInit(&o.m_v); }
-    Variant &operator=(const Variant &o) { kxVariantCopy(&m_v, &o.m_v); return *this; }
-    Variant &operator=(Variant &&o) noexcept { std::swap(m_v, o.m_v); return *this; }
+    Variant &operator=(const Variant &o)
+    {
+        kxVariantCopy(&m_v, &o.m_v);
+        return *this;
+    }
+    Variant &operator=(Variant &&o) noexcept
+    {
+        std::swap(m_v, o.m_v);
+        return *this;
+    }
     ~Variant() { kxVariantClear(&m_v); }
-    static Variant ofInt(int32_t x) { Variant v; kxVariantSetInteger(&v.m_v, x); return v; }
-    static Variant ofInt64(int64_t x) { Variant v; kxVariantSetInt64(&v.m_v, x); return v; }
-    static Variant ofDouble(double x) { Variant v; kxVariantSetDouble(&v.m_v, x); return v; }
-    static Variant ofBool(bool x) { Variant v; kxVariantSetBoolean(&v.m_v, x); return v; }
-    static Variant ofText(const Text &t) { Variant v; kxVariantSetStr(&v.m_v, t.get()); return v; }
-    static Variant ofPointer(const void *p) { Variant v; kxVariantSetPointer(&v.m_v, p); return v; }
+    static Variant ofInt(int32_t x)
+    {
+        Variant v;
+        kxVariantSetInteger(&v.m_v, x);
+        return v;
+    }
+    static Variant ofInt64(int64_t x)
+    {
+        Variant v;
+        kxVariantSetInt64(&v.m_v, x);
+        return v;
+    }
+    static Variant ofDouble(double x)
+    {
+        Variant v;
+        kxVariantSetDouble(&v.m_v, x);
+        return v;
+    }
+    static Variant ofBool(bool x)
+    {
+        Variant v;
+        kxVariantSetBoolean(&v.m_v, x);
+        return v;
+    }
+    static Variant ofText(const Text &t)
+    {
+        Variant v;
+        kxVariantSetStr(&v.m_v, t.get());
+        return v;
+    }
+    static Variant ofPointer(const void *p)
+    {
+        Variant v;
+        kxVariantSetPointer(&v.m_v, p);
+        return v;
+    }
     KxVariant *get() { return &m_v; }
     const KxVariant *get() const { return &m_v; }
-    KxVariant release() { KxVariant v = m_v; kxVariantInit(&m_v); return v; }
+    KxVariant release()
+    {
+        KxVariant v = m_v;
+        kxVariantInit(&m_v);
+        return v;
+    }
     uint16_t type() const { return m_v.vt; }
 
-private:
+  private:
     KxVariant m_v;
 };
 
@@ -153,8 +242,9 @@ private:
  * library's exception class name ("EConvertError", "EDatabaseError", ...) and the UTF-16
  * message. All members are inline and the class has default visibility, so host and
  * library see the same type and can catch each other's errors. */
-class KXRB_VISIBLE KxException : public std::exception {
-public:
+class KXRB_VISIBLE KxException : public std::exception
+{
+  public:
     KxException(const char *className, std::u16string_view message)
     {
         setClass(className);
@@ -191,7 +281,7 @@ public:
                          : std::u16string_view();
     }
 
-protected:
+  protected:
     void setMessage(std::u16string_view message)
     {
         kxStrRelease(m_message);
@@ -199,7 +289,7 @@ protected:
         setWhat();
     }
 
-private:
+  private:
     void setClass(const char *className)
     {
         std::strncpy(m_class, className ? className : "Exception", sizeof m_class - 1);
@@ -220,26 +310,51 @@ private:
 };
 
 /* ---- Class descriptor builder ----------------------------------------------------------*/
-namespace detail {
+namespace detail
+{
 
 template <class T> struct Kind;
-template <> struct Kind<int32_t> { static constexpr int32_t value = kxtInteger; };
-template <> struct Kind<int64_t> { static constexpr int32_t value = kxtInt64; };
-template <> struct Kind<uint8_t> { static constexpr int32_t value = kxtByte; };
-template <> struct Kind<bool> { static constexpr int32_t value = kxtBoolean; };
-template <> struct Kind<char16_t> { static constexpr int32_t value = kxtChar; };
-template <> struct Kind<double> { static constexpr int32_t value = kxtDouble; };
-template <> struct Kind<long double> { static constexpr int32_t value = kxtExtended; };
-template <> struct Kind<KxStr> { static constexpr int32_t value = kxtString; };
-template <> struct Kind<KxAnsiStr> { static constexpr int32_t value = kxtAnsiString; };
-template <> struct Kind<KxVariant> { static constexpr int32_t value = kxtVariant; };
-template <> struct Kind<void *> { static constexpr int32_t value = kxtObject; };
-template <> struct Kind<KxMethod> { static constexpr int32_t value = kxtMethod; };
+template <> struct Kind<int32_t> {
+    static constexpr int32_t value = kxtInteger;
+};
+template <> struct Kind<int64_t> {
+    static constexpr int32_t value = kxtInt64;
+};
+template <> struct Kind<uint8_t> {
+    static constexpr int32_t value = kxtByte;
+};
+template <> struct Kind<bool> {
+    static constexpr int32_t value = kxtBoolean;
+};
+template <> struct Kind<char16_t> {
+    static constexpr int32_t value = kxtChar;
+};
+template <> struct Kind<double> {
+    static constexpr int32_t value = kxtDouble;
+};
+template <> struct Kind<long double> {
+    static constexpr int32_t value = kxtExtended;
+};
+template <> struct Kind<KxStr> {
+    static constexpr int32_t value = kxtString;
+};
+template <> struct Kind<KxAnsiStr> {
+    static constexpr int32_t value = kxtAnsiString;
+};
+template <> struct Kind<KxVariant> {
+    static constexpr int32_t value = kxtVariant;
+};
+template <> struct Kind<void *> {
+    static constexpr int32_t value = kxtObject;
+};
+template <> struct Kind<KxMethod> {
+    static constexpr int32_t value = kxtMethod;
+};
 
 /* Results of these kinds go through a trailing result argument. */
-template <class T> constexpr bool viaResultArg =
-    std::is_same_v<T, KxStr> || std::is_same_v<T, KxAnsiStr> || std::is_same_v<T, KxVariant> ||
-    std::is_same_v<T, KxMethod>;
+template <class T>
+constexpr bool viaResultArg = std::is_same_v<T, KxStr> || std::is_same_v<T, KxAnsiStr> ||
+                              std::is_same_v<T, KxVariant> || std::is_same_v<T, KxMethod>;
 
 /* How a C++ parameter type of a described method maps to the boundary:
  * T (scalar, KxStr, void*)      -> by value, kind of T
@@ -280,29 +395,31 @@ template <> struct Param<KxStr *> {
     static constexpr int32_t flags = kxpVar;
 };
 
-template <class C> C *self(void *p) { return static_cast<C *>(static_cast<KxObject *>(p)); }
+template <class C> C *self(void *p)
+{
+    return static_cast<C *>(static_cast<KxObject *>(p));
+}
 
-template <auto M> struct MethodThunk;
+template <class R> void storeResult(R *result, R value)
+{
+    if constexpr (std::is_same_v<R, KxStr>) {
+        kxStrRelease(*result);
+    } else if constexpr (std::is_same_v<R, KxAnsiStr>) {
+        kxStrReleaseRaw(*result);
+    } else if constexpr (std::is_same_v<R, KxVariant>) {
+        kxVariantClear(result);
+    }
+    *result = value;
+}
 
-template <class C, class R, class... A, R (C::*M)(A...)> struct MethodThunk<M> {
-    using Class = C;
+/* The entry points of a described method M of class C: direct() returns the result,
+ * withResult() writes it through a trailing result argument (texts, variants, methods). */
+template <auto M, class C, class R, class... A> struct ThunkImpl {
     static constexpr bool resultArg = viaResultArg<R>;
     static R KXRB_CALL direct(void *obj, A... a) { return (self<C>(obj)->*M)(a...); }
     static void KXRB_CALL withResult(void *obj, A... a, R *result)
     {
-        R r = (self<C>(obj)->*M)(a...);
-        if constexpr (std::is_same_v<R, KxStr>) {
-            kxStrRelease(*result);
-            *result = r;
-        } else if constexpr (std::is_same_v<R, KxAnsiStr>) {
-            kxStrReleaseRaw(*result);
-            *result = r;
-        } else if constexpr (std::is_same_v<R, KxVariant>) {
-            kxVariantClear(result);
-            *result = r;
-        } else {
-            *result = r;
-        }
+        storeResult(result, (self<C>(obj)->*M)(a...));
     }
     static void *code()
     {
@@ -318,54 +435,34 @@ template <class C, class R, class... A, R (C::*M)(A...)> struct MethodThunk<M> {
         else
             return Kind<R>::value;
     }
-    static std::vector<std::pair<int32_t, int32_t>> params() { return {{Param<A>::kind, Param<A>::flags}...}; }
+    static std::vector<std::pair<int32_t, int32_t>> params()
+    {
+        return {{Param<A>::kind, Param<A>::flags}...};
+    }
 };
 
+template <auto M> struct MethodThunk;
+template <class C, class R, class... A, R (C::*M)(A...)>
+struct MethodThunk<M> : ThunkImpl<M, C, R, A...> {
+};
 template <class C, class R, class... A, R (C::*M)(A...) const>
-struct MethodThunk<M> {
-    static constexpr bool resultArg = viaResultArg<R>;
-    static R KXRB_CALL direct(void *obj, A... a) { return (self<C>(obj)->*M)(a...); }
-    static void KXRB_CALL withResult(void *obj, A... a, R *result)
-    {
-        R r = (self<C>(obj)->*M)(a...);
-        if constexpr (std::is_same_v<R, KxStr>) {
-            kxStrRelease(*result);
-            *result = r;
-        } else if constexpr (std::is_same_v<R, KxAnsiStr>) {
-            kxStrReleaseRaw(*result);
-            *result = r;
-        } else if constexpr (std::is_same_v<R, KxVariant>) {
-            kxVariantClear(result);
-            *result = r;
-        } else {
-            *result = r;
-        }
-    }
-    static void *code()
-    {
-        if constexpr (resultArg)
-            return reinterpret_cast<void *>(&withResult);
-        else
-            return reinterpret_cast<void *>(&direct);
-    }
-    static int32_t resultKind()
-    {
-        if constexpr (std::is_void_v<R>)
-            return kxtVoid;
-        else
-            return Kind<R>::value;
-    }
-    static std::vector<std::pair<int32_t, int32_t>> params() { return {{Param<A>::kind, Param<A>::flags}...}; }
+struct MethodThunk<M> : ThunkImpl<M, C, R, A...> {
 };
 
 template <auto G> struct Getter;
 template <class C, class T, T (C::*G)() const> struct Getter<G> {
     using Type = T;
-    static void KXRB_CALL get(void *obj, void *value) { *static_cast<T *>(value) = (self<C>(obj)->*G)(); }
+    static void KXRB_CALL get(void *obj, void *value)
+    {
+        *static_cast<T *>(value) = (self<C>(obj)->*G)();
+    }
 };
 template <class C, class T, T (C::*G)()> struct Getter<G> {
     using Type = T;
-    static void KXRB_CALL get(void *obj, void *value) { *static_cast<T *>(value) = (self<C>(obj)->*G)(); }
+    static void KXRB_CALL get(void *obj, void *value)
+    {
+        *static_cast<T *>(value) = (self<C>(obj)->*G)();
+    }
 };
 
 template <auto S> struct Setter;
@@ -384,8 +481,9 @@ template <class C, class T, void (C::*S)(T)> struct Setter<S> {
 /* Builds a KxClassDescriptor that lives as long as the builder (keep it in a static).
  * Getters return the native value (KxStr: a new reference; KxVariant: an owned value);
  * setters take the native value (KxStr borrowed; variants and methods by const pointer). */
-class ClassBuilder {
-public:
+class ClassBuilder
+{
+  public:
     ClassBuilder(std::u16string_view className, std::u16string_view unitName,
                  const KxClassDescriptor *parent)
         : m_className(className), m_unitName(unitName), m_parent(parent)
@@ -414,7 +512,9 @@ public:
         return *this;
     }
 
-    template <auto M> ClassBuilder &method(std::u16string_view name, std::initializer_list<std::u16string_view> paramNames = {})
+    template <auto M>
+    ClassBuilder &method(std::u16string_view name,
+                         std::initializer_list<std::u16string_view> paramNames = {})
     {
         using T = detail::MethodThunk<M>;
         Method m;
@@ -422,7 +522,8 @@ public:
         auto ps = T::params();
         auto it = paramNames.begin();
         for (auto &p : ps) {
-            m.paramNames.push_back(it != paramNames.end() ? std::u16string(*it++) : std::u16string());
+            m.paramNames.push_back(it != paramNames.end() ? std::u16string(*it++)
+                                                          : std::u16string());
             m.params.push_back(KxParamInfo{nullptr, p.first, p.second});
         }
         m.info = KxMethodInfo{nullptr, nullptr, int32_t(ps.size()), T::resultKind(), T::code()};
@@ -430,7 +531,8 @@ public:
         return *this;
     }
     /* A method with a hand-written entry and parameter list. */
-    ClassBuilder &method(std::u16string_view name, std::vector<KxParamInfo> params, int32_t resultKind, void *code)
+    ClassBuilder &method(std::u16string_view name, std::vector<KxParamInfo> params,
+                         int32_t resultKind, void *code)
     {
         Method m;
         m.name = std::u16string(name);
@@ -446,10 +548,10 @@ public:
     template <class C, class I> ClassBuilder &implements(const KxGUID &iid)
     {
         m_interfaces.push_back(KxInterfaceEntry{iid, [](void *obj) -> void * {
-                                                     I *i = detail::self<C>(obj);
-                                                     i->AddRef();
-                                                     return static_cast<void *>(i);
-                                                 }});
+                                                    I *i = detail::self<C>(obj);
+                                                    i->AddRef();
+                                                    return static_cast<void *>(i);
+                                                }});
         return *this;
     }
 
@@ -483,7 +585,7 @@ public:
     }
     const KxClassDescriptor *descriptor() const { return &m_desc; }
 
-private:
+  private:
     struct Property {
         std::u16string name;
         KxPropertyInfo info;
@@ -497,7 +599,8 @@ private:
     void addProperty(std::u16string_view name, int32_t kind, void(KXRB_CALL *get)(void *, void *),
                      void(KXRB_CALL *set)(void *, const void *))
     {
-        m_properties.push_back(Property{std::u16string(name), KxPropertyInfo{nullptr, kind, get, set}});
+        m_properties.push_back(
+            Property{std::u16string(name), KxPropertyInfo{nullptr, kind, get, set}});
     }
 
     std::u16string m_className, m_unitName;

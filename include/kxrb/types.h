@@ -95,8 +95,8 @@ typedef struct KxStrRec {
 typedef char16_t *KxOleStr;
 
 /* ---- Numbers and times -----------------------------------------------------------------*/
-typedef int64_t KxCurrency;  /* value x 10,000 */
-typedef double KxDateTime;   /* days since 1899-12-30, time of day as the fraction */
+typedef int64_t KxCurrency;     /* value x 10,000 */
+typedef double KxDateTime;      /* days since 1899-12-30, time of day as the fraction */
 typedef long double KxExtended; /* 80-bit on x86 */
 
 typedef struct KxGUID {
@@ -188,27 +188,27 @@ typedef struct KxVariant {
  * interfaces the class implements, enough to read and write properties and to call
  * methods by name with variant arguments. */
 typedef enum KxTypeKind {
-    kxtVoid = 0,      /* no result */
-    kxtInteger = 1,   /* int32_t */
-    kxtInt64 = 2,     /* int64_t */
-    kxtByte = 3,      /* uint8_t */
-    kxtBoolean = 4,   /* uint8_t, 0 or 1 */
-    kxtChar = 5,      /* char16_t */
-    kxtEnum = 6,      /* int32_t ordinal */
-    kxtDouble = 7,    /* double */
-    kxtExtended = 8,  /* long double */
-    kxtCurrency = 9,  /* int64_t x 10,000 */
-    kxtDateTime = 10, /* double */
-    kxtString = 11,   /* KxStr */
+    kxtVoid = 0,        /* no result */
+    kxtInteger = 1,     /* int32_t */
+    kxtInt64 = 2,       /* int64_t */
+    kxtByte = 3,        /* uint8_t */
+    kxtBoolean = 4,     /* uint8_t, 0 or 1 */
+    kxtChar = 5,        /* char16_t */
+    kxtEnum = 6,        /* int32_t ordinal */
+    kxtDouble = 7,      /* double */
+    kxtExtended = 8,    /* long double */
+    kxtCurrency = 9,    /* int64_t x 10,000 */
+    kxtDateTime = 10,   /* double */
+    kxtString = 11,     /* KxStr */
     kxtAnsiString = 12, /* KxAnsiStr */
-    kxtVariant = 13,  /* KxVariant */
-    kxtObject = 14,   /* void *, an object reference */
-    kxtInterface = 15, /* interface pointer */
-    kxtClassRef = 16, /* const KxClassDescriptor * */
-    kxtPointer = 17,  /* void * */
-    kxtMethod = 18,   /* KxMethod */
-    kxtProcedure = 19, /* plain function pointer */
-    kxtUntyped = 20   /* untyped by-reference parameter: pointer to the argument's data */
+    kxtVariant = 13,    /* KxVariant */
+    kxtObject = 14,     /* void *, an object reference */
+    kxtInterface = 15,  /* interface pointer */
+    kxtClassRef = 16,   /* const KxClassDescriptor * */
+    kxtPointer = 17,    /* void * */
+    kxtMethod = 18,     /* KxMethod */
+    kxtProcedure = 19,  /* plain function pointer */
+    kxtUntyped = 20     /* untyped by-reference parameter: pointer to the argument's data */
 } KxTypeKind;
 
 /* Parameter passing. By value: integers, floats, characters and pointers in their native
@@ -281,16 +281,21 @@ static inline KxStrRec *kxStrRec(const void *s)
     return (KxStrRec *)((char *)(s) - sizeof(KxStrRec));
 }
 
-static inline int32_t kxStrLength(const KxStr s) { return s ? kxStrRec(s)->length : 0; }
-static inline int32_t kxAnsiLength(const KxAnsiStr s) { return s ? kxStrRec(s)->length : 0; }
+static inline int32_t kxStrLength(const KxStr s)
+{
+    return s ? kxStrRec(s)->length : 0;
+}
+static inline int32_t kxAnsiLength(const KxAnsiStr s)
+{
+    return s ? kxStrRec(s)->length : 0;
+}
 
 /* A new text of len code units copied from chars (chars may be null: zero-filled). */
 static inline KxStr kxStrNew(const char16_t *chars, int32_t len)
 {
     if (len <= 0)
         return 0;
-    KxStrRec *rec =
-        (KxStrRec *)kxMemoryManager()->GetMem(sizeof(KxStrRec) + ((size_t)len + 1) * 2);
+    KxStrRec *rec = (KxStrRec *)kxMemoryManager()->GetMem(sizeof(KxStrRec) + ((size_t)len + 1) * 2);
     rec->refCount = 1;
     rec->length = len;
     KxStr s = (KxStr)(rec + 1);
@@ -344,9 +349,18 @@ static inline void kxStrReleaseRaw(void *s)
     }
 }
 
-static inline KxStr kxStrAddRef(KxStr s) { return (KxStr)kxStrAddRefRaw(s); }
-static inline void kxStrRelease(KxStr s) { kxStrReleaseRaw(s); }
-static inline void kxAnsiRelease(KxAnsiStr s) { kxStrReleaseRaw(s); }
+static inline KxStr kxStrAddRef(KxStr s)
+{
+    return (KxStr)kxStrAddRefRaw(s);
+}
+static inline void kxStrRelease(KxStr s)
+{
+    kxStrReleaseRaw(s);
+}
+static inline void kxAnsiRelease(KxAnsiStr s)
+{
+    kxStrReleaseRaw(s);
+}
 
 /* *dest = src with reference counting; dest's old value is released. */
 static inline void kxStrAssign(KxStr *dest, KxStr src)
@@ -388,7 +402,10 @@ static inline void kxOleStrFree(KxOleStr s)
 }
 
 /* ---- Variant helpers -------------------------------------------------------------------*/
-static inline void kxVariantInit(KxVariant *v) { memset(v, 0, sizeof *v); }
+static inline void kxVariantInit(KxVariant *v)
+{
+    memset(v, 0, sizeof *v);
+}
 
 static inline void kxVariantClear(KxVariant *v)
 {

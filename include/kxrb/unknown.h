@@ -14,8 +14,14 @@
 #define KX_E_NOINTERFACE ((int32_t)0x80004002u)
 
 /* Builds a KxGUID from its textual parts {D1-D2-D3-D4[0..1]-D4[2..7]}. */
-#define KXRB_GUID(d1, d2, d3, b0, b1, b2, b3, b4, b5, b6, b7)                                   \
-    KxGUID { d1, d2, d3, { b0, b1, b2, b3, b4, b5, b6, b7 } }
+#define KXRB_GUID(d1, d2, d3, b0, b1, b2, b3, b4, b5, b6, b7)                                      \
+    KxGUID                                                                                         \
+    {                                                                                              \
+        d1, d2, d3,                                                                                \
+        {                                                                                          \
+            b0, b1, b2, b3, b4, b5, b6, b7                                                         \
+        }                                                                                          \
+    }
 
 static inline int kxGuidEqual(const KxGUID *a, const KxGUID *b)
 {
@@ -24,15 +30,15 @@ static inline int kxGuidEqual(const KxGUID *a, const KxGUID *b)
 
 #ifdef __cplusplus
 /* IUnknown: {00000000-0000-0000-C000-000000000046}. */
-inline constexpr KxGUID IID_IKxUnknown = KXRB_GUID(0x00000000, 0x0000, 0x0000, 0xC0, 0x00, 0x00,
-                                                   0x00, 0x00, 0x00, 0x00, 0x46);
+inline constexpr KxGUID IID_IKxUnknown =
+    KXRB_GUID(0x00000000, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46);
 
 struct IKxUnknown {
     virtual int32_t KXRB_CALL QueryInterface(const KxGUID *iid, void **obj) = 0;
     virtual int32_t KXRB_CALL AddRef() = 0;
     virtual int32_t KXRB_CALL Release() = 0;
 
-protected:
+  protected:
     ~IKxUnknown() = default;
 };
 #endif

@@ -15,9 +15,11 @@
 #include "engine/registry/EngineHooks.h"
 #include "rtl/casemap.h"
 
-namespace kx {
+namespace kx
+{
 
-namespace {
+namespace
+{
 
 constexpr int kCurrencyPlaces = 4;
 
@@ -60,8 +62,8 @@ void hostPipelineNotOpened(const rtl::String &)
 
 rtl::String hostProposeFileName(const rtl::String &fileName)
 {
-    kxrb::Text r = kxGlobal::ZastapF(kxrb::Text(u"/"), kxrb::Text(u"_"),
-                                     kxrb::Text::borrow(fileName.kx()));
+    kxrb::Text r =
+        kxGlobal::ZastapF(kxrb::Text(u"/"), kxrb::Text(u"_"), kxrb::Text::borrow(fileName.kx()));
     return rtl::String::fromKx(r.get());
 }
 
@@ -84,6 +86,9 @@ void InstallEngineHostSteps()
     h.configuredSeparatorLabel = hostSeparatorLabel;
 }
 
-void RemoveEngineHostSteps() { engine::resetEngineHooks(); }
+void RemoveEngineHostSteps()
+{
+    engine::resetEngineHooks();
+}
 
 } // namespace kx

@@ -2,7 +2,8 @@
 // library loads.
 #pragma once
 
-namespace kx {
+namespace kx
+{
 
 void InstallEngineHostSteps();
 void RemoveEngineHostSteps();

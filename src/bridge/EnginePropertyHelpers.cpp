@@ -3,29 +3,18 @@
 
 #include "bridge/VariantValues.h"
 #include "bridge/kxGlobal.h"
+#include "rtl/casemap.h"
 
-namespace kx {
-
-namespace {
-
-bool sameIdent(std::u16string_view a, const char16_t *b)
+namespace kx
 {
-    size_t i = 0;
-    for (; b[i]; ++i) {
-        if (i >= a.size())
-            return false;
-        char16_t x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = char16_t(x - 32);
-        if (y >= 'a' && y <= 'z')
-            y = char16_t(y - 32);
-        if (x != y)
-            return false;
-    }
-    return i == a.size();
-}
 
-kxrb::Text text(std::u16string_view s) { return kxrb::Text(s); }
+namespace
+{
+
+kxrb::Text text(std::u16string_view s)
+{
+    return kxrb::Text(s);
+}
 
 } // namespace
 
@@ -33,7 +22,7 @@ const KxPropertyInfo *FindPublishedProperty(const void *obj, std::u16string_view
 {
     for (const KxClassDescriptor *d = kxClassOf(obj); d; d = d->parent)
         for (int32_t i = 0; i < d->propertyCount; ++i)
-            if (d->properties[i].name && sameIdent(name, d->properties[i].name))
+            if (d->properties[i].name && rtl::SameText(name, d->properties[i].name))
                 return &d->properties[i];
     return nullptr;
 }
@@ -166,7 +155,8 @@ void WritePublishedProperty(void *obj, const KxPropertyInfo &prop, const KxVaria
         break;
     }
     case kxtCurrency: {
-        int64_t x = value.vt == kxvarCurrency ? value.vCurrency : int64_t(floatValue(value) * 10000);
+        int64_t x =
+            value.vt == kxvarCurrency ? value.vCurrency : int64_t(floatValue(value) * 10000);
         prop.set(obj, &x);
         break;
     }

@@ -11,7 +11,8 @@
 
 #include "kxrb/object.hpp"
 
-namespace kx {
+namespace kx
+{
 
 // The published property of that name on obj's class or an ancestor, or null.
 const KxPropertyInfo *FindPublishedProperty(const void *obj, std::u16string_view name);

@@ -6,7 +6,8 @@
 
 #include "rtl/exceptions.h"
 
-namespace kx {
+namespace kx
+{
 
 void raise(const char *className, std::u16string_view message)
 {
@@ -26,34 +27,58 @@ void raise(const char *className, std::u16string_view message)
     throw rtl::Exception(message);
 }
 
-namespace {
+namespace
+{
 
 const char16_t *variantTypeName(uint16_t vt)
 {
     switch (vt & kxvarTypeMask) {
-    case kxvarEmpty: return u"Empty";
-    case kxvarNull: return u"Null";
-    case kxvarSmallint: return u"Smallint";
-    case kxvarInteger: return u"Integer";
-    case kxvarSingle: return u"Single";
-    case kxvarDouble: return u"Double";
-    case kxvarCurrency: return u"Currency";
-    case kxvarDate: return u"Date";
-    case kxvarOleStr: return u"OleStr";
-    case kxvarDispatch: return u"Dispatch";
-    case kxvarError: return u"Error";
-    case kxvarBoolean: return u"Boolean";
-    case kxvarVariant: return u"Variant";
-    case kxvarUnknown: return u"Unknown";
-    case kxvarShortInt: return u"ShortInt";
-    case kxvarByte: return u"Byte";
-    case kxvarWord: return u"Word";
-    case kxvarLongWord: return u"Cardinal";
-    case kxvarInt64: return u"Int64";
-    case kxvarUInt64: return u"UInt64";
-    case kxvarString: return u"String";
-    case kxvarUString: return u"UnicodeString";
-    default: return u"Unknown";
+    case kxvarEmpty:
+        return u"Empty";
+    case kxvarNull:
+        return u"Null";
+    case kxvarSmallint:
+        return u"Smallint";
+    case kxvarInteger:
+        return u"Integer";
+    case kxvarSingle:
+        return u"Single";
+    case kxvarDouble:
+        return u"Double";
+    case kxvarCurrency:
+        return u"Currency";
+    case kxvarDate:
+        return u"Date";
+    case kxvarOleStr:
+        return u"OleStr";
+    case kxvarDispatch:
+        return u"Dispatch";
+    case kxvarError:
+        return u"Error";
+    case kxvarBoolean:
+        return u"Boolean";
+    case kxvarVariant:
+        return u"Variant";
+    case kxvarUnknown:
+        return u"Unknown";
+    case kxvarShortInt:
+        return u"ShortInt";
+    case kxvarByte:
+        return u"Byte";
+    case kxvarWord:
+        return u"Word";
+    case kxvarLongWord:
+        return u"Cardinal";
+    case kxvarInt64:
+        return u"Int64";
+    case kxvarUInt64:
+        return u"UInt64";
+    case kxvarString:
+        return u"String";
+    case kxvarUString:
+        return u"UnicodeString";
+    default:
+        return u"Unknown";
     }
 }
 

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-namespace kx {
+namespace kx
+{
 
 // Throws the run-time layer's exception of that class ("EInsufficientRtti",
 // "EInvalidCast", "EConvertError", ...) with the message.

@@ -6,9 +6,11 @@
 #include "bridge/Errors.h"
 #include "bridge/VariantValues.h"
 
-namespace kx {
+namespace kx
+{
 
-namespace {
+namespace
+{
 
 // Marker for "no resolver": the same value a resolver may answer for an unknown name.
 constexpr int32_t kNoProcedureMarker = 10;
@@ -45,9 +47,15 @@ intptr_t toAddress(const KxVariant &v)
 
 } // namespace
 
-void SetResolver(TkxProcResolver resolver) { g_resolver = resolver; }
+void SetResolver(TkxProcResolver resolver)
+{
+    g_resolver = resolver;
+}
 
-TkxProcResolver CurrentResolver() { return g_resolver; }
+TkxProcResolver CurrentResolver()
+{
+    return g_resolver;
+}
 
 void *ResolveHostProc(std::u16string_view name)
 {

@@ -9,7 +9,8 @@
 
 #include "kxrb/exports.h"
 
-namespace kx {
+namespace kx
+{
 
 void SetResolver(TkxProcResolver resolver);
 TkxProcResolver CurrentResolver();

@@ -5,19 +5,22 @@
 #include "rtl/numconv.h"
 #include "rtl/variant.h"
 
-namespace kx::variants {
+namespace kx::variants
+{
 
-namespace {
+namespace
+{
 
 // A read-only view of a boundary variant as an rtl::Variant (no copy, no ownership).
-class View {
-public:
+class View
+{
+  public:
     explicit View(const KxVariant &v) : m_v(rtl::Variant::adopt(v)) {}
     ~View() { m_v.release(); }
     const rtl::Variant &operator*() const { return m_v; }
     const rtl::Variant *operator->() const { return &m_v; }
 
-private:
+  private:
     rtl::Variant m_v;
 };
 
@@ -45,31 +48,57 @@ bool isFloatLikeType(uint16_t vt)
     return vt == kxvarDouble || vt == kxvarSingle || vt == kxvarCurrency || vt == kxvarDate;
 }
 
-bool isTextType(uint16_t vt) { return vt == kxvarUString || vt == kxvarOleStr || vt == kxvarString; }
+bool isTextType(uint16_t vt)
+{
+    return vt == kxvarUString || vt == kxvarOleStr || vt == kxvarString;
+}
 
 bool integerValue(const KxVariant &v, int64_t &out)
 {
     switch (v.vt) {
-    case kxvarSmallint: out = v.vSmallint; return true;
-    case kxvarInteger: out = v.vInteger; return true;
-    case kxvarShortInt: out = v.vShortInt; return true;
-    case kxvarByte: out = v.vByte; return true;
-    case kxvarWord: out = v.vWord; return true;
-    case kxvarLongWord: out = v.vLongWord; return true;
-    case kxvarInt64: out = v.vInt64; return true;
-    case kxvarUInt64: out = int64_t(v.vUInt64); return true;
-    default: out = 0; return false;
+    case kxvarSmallint:
+        out = v.vSmallint;
+        return true;
+    case kxvarInteger:
+        out = v.vInteger;
+        return true;
+    case kxvarShortInt:
+        out = v.vShortInt;
+        return true;
+    case kxvarByte:
+        out = v.vByte;
+        return true;
+    case kxvarWord:
+        out = v.vWord;
+        return true;
+    case kxvarLongWord:
+        out = v.vLongWord;
+        return true;
+    case kxvarInt64:
+        out = v.vInt64;
+        return true;
+    case kxvarUInt64:
+        out = int64_t(v.vUInt64);
+        return true;
+    default:
+        out = 0;
+        return false;
     }
 }
 
 long double floatValue(const KxVariant &v)
 {
     switch (v.vt) {
-    case kxvarDouble: return v.vDouble;
-    case kxvarSingle: return v.vSingle;
-    case kxvarCurrency: return (long double)v.vCurrency / 10000.0L;
-    case kxvarDate: return v.vDate;
-    case kxvarBoolean: return v.vBoolean ? -1 : 0;
+    case kxvarDouble:
+        return v.vDouble;
+    case kxvarSingle:
+        return v.vSingle;
+    case kxvarCurrency:
+        return (long double)v.vCurrency / 10000.0L;
+    case kxvarDate:
+        return v.vDate;
+    case kxvarBoolean:
+        return v.vBoolean ? -1 : 0;
     default: {
         int64_t i = 0;
         if (integerValue(v, i))
@@ -105,13 +134,34 @@ bool parseInteger(std::u16string_view text, int64_t &out)
     return rtl::TryStrToInt64(text, out);
 }
 
-int32_t toInt32(const KxVariant &v) { return View(v)->toInt(); }
-int64_t toInt64(const KxVariant &v) { return View(v)->toInt64(); }
-bool toBool(const KxVariant &v) { return View(v)->toBool(); }
-double toDouble(const KxVariant &v) { return View(v)->toDouble(); }
-KxCurrency toCurrency(const KxVariant &v) { return View(v)->toCurrency().units; }
-KxDateTime toDateTime(const KxVariant &v) { return View(v)->toDate(); }
-std::u16string toText(const KxVariant &v) { return View(v)->toString().str(); }
+int32_t toInt32(const KxVariant &v)
+{
+    return View(v)->toInt();
+}
+int64_t toInt64(const KxVariant &v)
+{
+    return View(v)->toInt64();
+}
+bool toBool(const KxVariant &v)
+{
+    return View(v)->toBool();
+}
+double toDouble(const KxVariant &v)
+{
+    return View(v)->toDouble();
+}
+KxCurrency toCurrency(const KxVariant &v)
+{
+    return View(v)->toCurrency().units;
+}
+KxDateTime toDateTime(const KxVariant &v)
+{
+    return View(v)->toDate();
+}
+std::u16string toText(const KxVariant &v)
+{
+    return View(v)->toString().str();
+}
 
 void *toPointer(const KxVariant &v)
 {

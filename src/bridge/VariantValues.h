@@ -10,7 +10,8 @@
 
 #include "kxrb/types.h"
 
-namespace kx::variants {
+namespace kx::variants
+{
 
 bool isIntegerType(uint16_t vt);
 bool isFloatLikeType(uint16_t vt); // double, single, currency, date
@@ -24,12 +25,14 @@ std::string ansiValue(const KxVariant &v); // code page 1250
 
 } // namespace kx::variants
 
-namespace kx::variants {
+namespace kx::variants
+{
 // Parses a whole decimal (or $hex) integer text, surrounding blanks allowed.
 bool parseInteger(std::u16string_view text, int64_t &out);
 } // namespace kx::variants
 
-namespace kx::variants {
+namespace kx::variants
+{
 // The usual variant conversions (raising the variant conversion error where they fail).
 int32_t toInt32(const KxVariant &v);
 int64_t toInt64(const KxVariant &v);

@@ -7,15 +7,17 @@
 #include "bridge/HostProcResolver.h"
 #include "kxrb/unknown.h"
 
-namespace kxGlobal {
+namespace kxGlobal
+{
 
-namespace {
+namespace
+{
 
 constexpr char16_t kReadError[] = u"Błąd odczytu zmiennej...";
 
 // Text result: preset to the fallback, handed to the procedure as its result variable.
-template <class Fn, class... A> Text callText(std::u16string_view name, const char16_t *fallback,
-                                              A... args)
+template <class Fn, class... A>
+Text callText(std::u16string_view name, const char16_t *fallback, A... args)
 {
     Text result = fallback ? Text(fallback) : Text();
     if (auto fn = kx::ResolveHostProcAs<Fn>(name))
@@ -23,8 +25,8 @@ template <class Fn, class... A> Text callText(std::u16string_view name, const ch
     return result;
 }
 
-template <class Fn, class R, class... A> R callValue(std::u16string_view name, R fallback,
-                                                     A... args)
+template <class Fn, class R, class... A>
+R callValue(std::u16string_view name, R fallback, A... args)
 {
     if (auto fn = kx::ResolveHostProcAs<Fn>(name))
         return fn(args...);
@@ -37,7 +39,10 @@ template <class Fn, class... A> void callVoid(std::u16string_view name, A... arg
         fn(args...);
 }
 
-uint8_t flag(bool b) { return b ? 1 : 0; }
+uint8_t flag(bool b)
+{
+    return b ? 1 : 0;
+}
 
 } // namespace
 
@@ -53,12 +58,15 @@ KxDateTime currentDateTime()
     int a = (14 - m) / 12, yy = y + 4800 - a, mm = m + 12 * a - 3;
     long jdn = d + (153 * mm + 2) / 5 + 365L * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
     double days = double(jdn - 2415019); // JDN of 1899-12-30
-    double frac = (local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
-                   tv.tv_usec / 1e6) / 86400.0;
+    double frac =
+        (local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + tv.tv_usec / 1e6) / 86400.0;
     return days + frac;
 }
 
-Text G_WhereProcDefRB() { return callText<KxHP_G_WhereProcDefRB>(u"G_WhereProcDefRB", nullptr); }
+Text G_WhereProcDefRB()
+{
+    return callText<KxHP_G_WhereProcDefRB>(u"G_WhereProcDefRB", nullptr);
+}
 
 void G_AddProcDefRB(const Text &tableName, const Text &tableAlias, bool reset)
 {
@@ -111,9 +119,8 @@ Text GetNazwaPola(const Text &text, int32_t index, char16_t separator)
 
 Text PodajAliasZdefinicji(bool autoDescription, const Text &tableAlias, const Text &fieldName)
 {
-    return callText<KxHP_PodajAliasZdefinicji>(u"PodajAliasZdefinicji", nullptr,
-                                               flag(autoDescription), tableAlias.get(),
-                                               fieldName.get());
+    return callText<KxHP_PodajAliasZdefinicji>(
+        u"PodajAliasZdefinicji", nullptr, flag(autoDescription), tableAlias.get(), fieldName.get());
 }
 
 void *TGetIDNumer_Create()
@@ -132,7 +139,10 @@ Text Konfig_AktUserName()
     return callText<KxHP_Konfig_AktUserName>(u"Konfig_AktUserName", kReadError);
 }
 
-int32_t zg_UserId() { return callValue<KxHP_zg_UserId>(u"zg_UserId", int32_t(-1)); }
+int32_t zg_UserId()
+{
+    return callValue<KxHP_zg_UserId>(u"zg_UserId", int32_t(-1));
+}
 
 Text zg_SystemTransBrowse_PodajZQuery(const Text &column, const Text &table, const Text &condition)
 {
@@ -327,11 +337,20 @@ int32_t kxAnsiCompareTxt(const Text &first, const Text &second)
                                             second.get(), int32_t(1));
 }
 
-void Inf(const Text &message) { callVoid<KxHP_Inf>(u"Inf", message.get(), int32_t(100)); }
+void Inf(const Text &message)
+{
+    callVoid<KxHP_Inf>(u"Inf", message.get(), int32_t(100));
+}
 
-void BladOk(const Text &message) { callVoid<KxHP_BladOk>(u"BladOk", message.get(), int32_t(100)); }
+void BladOk(const Text &message)
+{
+    callVoid<KxHP_BladOk>(u"BladOk", message.get(), int32_t(100));
+}
 
-void KodujDekodujRF(void *&stream) { callVoid<KxHP_KodujDekodujRF>(u"KodujDekodujRF", &stream); }
+void KodujDekodujRF(void *&stream)
+{
+    callVoid<KxHP_KodujDekodujRF>(u"KodujDekodujRF", &stream);
+}
 
 Text KonfQIR_GmWydrDefTxtSeparator()
 {
@@ -350,9 +369,15 @@ int32_t zg_InterfaceProp_KolorEditActiv()
                                                            int32_t(0));
 }
 
-void ShowKlepsydra() { callVoid<KxHP_ShowKlepsydra>(u"ShowKlepsydra"); }
+void ShowKlepsydra()
+{
+    callVoid<KxHP_ShowKlepsydra>(u"ShowKlepsydra");
+}
 
-void HideKlepsydra() { callVoid<KxHP_HideKlepsydra>(u"HideKlepsydra"); }
+void HideKlepsydra()
+{
+    callVoid<KxHP_HideKlepsydra>(u"HideKlepsydra");
+}
 
 void *CreateDBGrid(void *parentWindow)
 {

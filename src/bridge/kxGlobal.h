@@ -14,7 +14,8 @@
 #include "kxrb/hostprocs.h"
 #include "kxrb/object.hpp"
 
-namespace kxGlobal {
+namespace kxGlobal
+{
 
 using kxrb::Text;
 using kxrb::Variant;
@@ -34,8 +35,7 @@ void *TGetIDNumer_Create();
 void TGetIDNumer_CreateSelect(void *resolver, const Text &tableName, int32_t id, Text &result);
 Text Konfig_AktUserName();
 int32_t zg_UserId();
-Text zg_SystemTransBrowse_PodajZQuery(const Text &column, const Text &table,
-                                      const Text &condition);
+Text zg_SystemTransBrowse_PodajZQuery(const Text &column, const Text &table, const Text &condition);
 bool zg_NazProg_JestDysData();
 Text zg_NazProg_DaneDystrybutora();
 Text GetFileVersionInfoParam();
@@ -47,8 +47,7 @@ Text convertToString(std::string_view ansi);
 std::string convertToAnsiString(const Text &text);
 // buffer: a length-prefixed single-byte text of capacity 255 (256 bytes).
 void PodajTekstAsk(uint8_t *buffer, const Text &caption);
-Text Slownie(bool withCurrencyWords, bool flag, int32_t param1, KxCurrency amount,
-             int32_t param2);
+Text Slownie(bool withCurrencyWords, bool flag, int32_t param1, KxCurrency amount, int32_t param2);
 Text SlownieAng(bool withCurrencyWords, bool flag, int32_t param1, KxCurrency amount,
                 int32_t param2, bool flag2);
 KxCurrency StrStToCurr(const Text &text);

@@ -18,10 +18,13 @@
 #include "bridge/Errors.h"
 #include "bridge/VariantValues.h"
 #include "kxrb/unknown.h"
+#include "rtl/casemap.h"
 
-namespace uRTTI {
+namespace uRTTI
+{
 
-namespace detail {
+namespace detail
+{
 
 struct PreparedCall {
     ffi_cif cif;
@@ -32,14 +35,15 @@ struct PreparedCall {
 
 } // namespace detail
 
-namespace {
+namespace
+{
 
 using detail::PreparedCall;
 
 bool viaResultArg(int32_t kind)
 {
-    return kind == kxtString || kind == kxtAnsiString || kind == kxtVariant ||
-           kind == kxtMethod || kind == kxtInterface;
+    return kind == kxtString || kind == kxtAnsiString || kind == kxtVariant || kind == kxtMethod ||
+           kind == kxtInterface;
 }
 
 ffi_type *ffiTypeOf(int32_t kind)
@@ -66,23 +70,6 @@ ffi_type *ffiTypeOf(int32_t kind)
     default: // texts, variants and methods by address, objects and pointers
         return &ffi_type_pointer;
     }
-}
-
-bool sameName(std::u16string_view a, const char16_t *b)
-{
-    size_t n = 0;
-    for (; b[n]; ++n) {
-        if (n >= a.size())
-            return false;
-        char16_t x = a[n], y = b[n];
-        if (x >= 'a' && x <= 'z')
-            x = char16_t(x - 32);
-        if (y >= 'a' && y <= 'z')
-            y = char16_t(y - 32);
-        if (x != y)
-            return false;
-    }
-    return n == a.size();
 }
 
 std::u16string qualifiedName(const KxClassDescriptor *d)
@@ -114,8 +101,8 @@ struct ArgSlot {
         KxStr s;
         KxAnsiStr a;
     } v;
-    KxVariant variant;  // variant parameters
-    KxMethod method;    // method parameters
+    KxVariant variant;   // variant parameters
+    KxMethod method;     // method parameters
     void *ref = nullptr; // what goes to the call for by-reference parameters
     KxStr ownedStr = nullptr;
     KxAnsiStr ownedAnsi = nullptr;
@@ -140,8 +127,8 @@ struct ArgSlot {
 
 bool isAddressKind(int32_t kind)
 {
-    return kind == kxtObject || kind == kxtInterface || kind == kxtClassRef ||
-           kind == kxtPointer || kind == kxtMethod || kind == kxtProcedure;
+    return kind == kxtObject || kind == kxtInterface || kind == kxtClassRef || kind == kxtPointer ||
+           kind == kxtMethod || kind == kxtProcedure;
 }
 
 // Fills slot with the argument converted to the parameter's kind. Returns whether the
@@ -313,7 +300,7 @@ const KxMethodInfo *findMethod(const KxClassDescriptor *desc, std::u16string_vie
     for (const KxClassDescriptor *d = desc; d; d = d->parent) {
         for (int32_t i = 0; i < d->methodCount; ++i) {
             const KxMethodInfo &m = d->methods[i];
-            if (!m.name || !sameName(name, m.name))
+            if (!m.name || !rtl::SameText(name, m.name))
                 continue;
             nameSeen = true;
             if (m.paramCount == count)
@@ -351,8 +338,8 @@ const detail::PreparedCall &TypeContext::prepare(const KxMethodInfo &method)
     } else {
         call->returnType = ffiTypeOf(method.resultKind);
     }
-    if (ffi_prep_cif(&call->cif, FFI_DEFAULT_ABI, unsigned(call->argTypes.size()),
-                     call->returnType, call->argTypes.data()) != FFI_OK)
+    if (ffi_prep_cif(&call->cif, FFI_DEFAULT_ABI, unsigned(call->argTypes.size()), call->returnType,
+                     call->argTypes.data()) != FFI_OK)
         kx::raise("EInsufficientRtti", u"Niewystarczająca definicja RTTI dla tej klasy aby "
                                        u"wywołać metodę!");
     slot = std::move(call);
@@ -376,7 +363,10 @@ void ReleaseSharedContext()
     g_shared = nullptr;
 }
 
-bool SharedContextExists() { return g_shared != nullptr; }
+bool SharedContextExists()
+{
+    return g_shared != nullptr;
+}
 
 void RegisterTypeDescription(std::u16string_view qualifiedName, const KxClassDescriptor *desc)
 {

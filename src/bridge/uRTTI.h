@@ -15,15 +15,17 @@
 
 #include "kxrb/object.hpp"
 
+namespace uRTTI
+{
 
-namespace uRTTI {
-
-namespace detail {
+namespace detail
+{
 struct PreparedCall;
 }
 
-class TypeContext {
-public:
+class TypeContext
+{
+  public:
     TypeContext();
     ~TypeContext();
     TypeContext(const TypeContext &) = delete;
@@ -32,7 +34,7 @@ public:
     // The prepared native call for one method description (built on first use).
     const detail::PreparedCall &prepare(const KxMethodInfo &method);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
@@ -51,6 +53,6 @@ void UnregisterTypeDescription(std::u16string_view qualifiedName);
 // matching parameter count) raises EInsufficientRtti; with a flag it just stays false.
 // A class without usable type information yields an empty text and no error.
 kxrb::Variant InvokeByName(void *obj, std::u16string_view method, const KxVariant *args,
-                          int32_t count, bool *found = nullptr);
+                           int32_t count, bool *found = nullptr);
 
 } // namespace uRTTI

@@ -9,7 +9,8 @@
 #include "core/kxFakeOwner.h"
 #include "rtl/tobject.h"
 
-namespace {
+namespace
+{
 
 __attribute__((constructor)) void libraryLoad()
 {

@@ -3,7 +3,8 @@
 
 #include <unordered_map>
 
-namespace {
+namespace
+{
 
 // Keyed by the host object's address; does not own its values.
 std::unordered_map<const void *, TkxFakeOwner *> *g_dictionary = nullptr;

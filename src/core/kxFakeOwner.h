@@ -13,9 +13,10 @@
 #include "rtl/application.h"
 #include "rtl/tcomponent.h"
 
-class TkxFakeOwner : public rtl::TComponent {
+class TkxFakeOwner : public rtl::TComponent
+{
     RTL_CLASS(TkxFakeOwner)
-public:
+  public:
     TkxFakeOwner(rtl::TComponent *AOwner, void *aTrueOwner);
     ~TkxFakeOwner() override;
 
@@ -32,7 +33,7 @@ public:
     static void FreeDictionary();
     static int32_t RegisteredCount();
 
-private:
+  private:
     void *FTrueOwner;
 };
 

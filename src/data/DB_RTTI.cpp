@@ -6,7 +6,8 @@
 #include "bridge/kxGlobal.h"
 #include "bridge/uRTTI.h"
 
-namespace DB_RTTI {
+namespace DB_RTTI
+{
 
 void WriteHostProperty(void *obj, std::u16string_view name, const kxrb::Variant &value)
 {
@@ -27,10 +28,9 @@ kxrb::Variant IntOrgFunction(void *obj, std::u16string_view method, const KxVari
         copies.emplace_back(args[i]);
     // kxrb::Variant is exactly one KxVariant, so the vector is an array of them.
     static_assert(sizeof(kxrb::Variant) == sizeof(KxVariant));
-    return uRTTI::InvokeByName(obj, method,
-                               copies.empty() ? nullptr
-                                              : reinterpret_cast<const KxVariant *>(copies.data()),
-                               count, nullptr);
+    return uRTTI::InvokeByName(
+        obj, method, copies.empty() ? nullptr : reinterpret_cast<const KxVariant *>(copies.data()),
+        count, nullptr);
 }
 
 } // namespace DB_RTTI

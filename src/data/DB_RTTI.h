@@ -7,7 +7,8 @@
 
 #include "kxrb/object.hpp"
 
-namespace DB_RTTI {
+namespace DB_RTTI
+{
 
 void WriteHostProperty(void *obj, std::u16string_view name, const kxrb::Variant &value);
 kxrb::Variant ReadHostProperty(void *obj, std::u16string_view name);

@@ -5,13 +5,15 @@
 #include "data/DB_RTTI.h"
 #include "data/HostObjects.h"
 #include "rtl/casemap.h"
-#include "rtl/tstrings.h"
 #include "rtl/exceptions.h"
 #include "rtl/streams.h"
+#include "rtl/tstrings.h"
 
-namespace DB_RTTI {
+namespace DB_RTTI
+{
 
-namespace {
+namespace
+{
 
 using namespace kx::variants;
 
@@ -25,14 +27,20 @@ kxrb::Variant call(void *obj, std::u16string_view method, const kxrb::Variant &a
     return IntOrgFunction(obj, method, arg.get(), 1);
 }
 
-kxrb::Variant read(void *obj, std::u16string_view name) { return ReadHostProperty(obj, name); }
+kxrb::Variant read(void *obj, std::u16string_view name)
+{
+    return ReadHostProperty(obj, name);
+}
 
 rtl::String readText(void *obj, std::u16string_view name)
 {
     return rtl::String(toText(*read(obj, name).get()));
 }
 
-kxrb::Variant address(const void *p) { return kxrb::Variant::ofPointer(p); }
+kxrb::Variant address(const void *p)
+{
+    return kxrb::Variant::ofPointer(p);
+}
 
 kxrb::Variant text(const rtl::String &s)
 {
@@ -49,7 +57,7 @@ kxrb::Variant text(const rtl::String &s)
 }
 
 // Fast path when the dataset offers IKXQuery, the by-name call otherwise.
-#define KX_DATASET_OP(Name, Method, Text)                                                              \
+#define KX_DATASET_OP(Name, Method, Text)                                                          \
     void TDataSetH::Name()                                                                         \
     {                                                                                              \
         if (QueryRef q = GetQueryOf(m_ds))                                                         \
@@ -171,10 +179,22 @@ TField TDataSetH::FindField(const rtl::String &name)
     return toPointer(*call(m_ds, u"FindField", text(name)).get());
 }
 
-bool TDataSetH::Active() { return toBool(*read(m_ds, u"Active").get()); }
-rtl::String TDataSetH::Name() { return readText(m_ds, u"Name"); }
-int32_t TDataSetH::RecordCount() { return toInt32(*read(m_ds, u"RecordCount").get()); }
-int32_t TDataSetH::RecNo() { return toInt32(*read(m_ds, u"RecNo").get()); }
+bool TDataSetH::Active()
+{
+    return toBool(*read(m_ds, u"Active").get());
+}
+rtl::String TDataSetH::Name()
+{
+    return readText(m_ds, u"Name");
+}
+int32_t TDataSetH::RecordCount()
+{
+    return toInt32(*read(m_ds, u"RecordCount").get());
+}
+int32_t TDataSetH::RecNo()
+{
+    return toInt32(*read(m_ds, u"RecNo").get());
+}
 
 // ---- data sources -----------------------------------------------------------------------
 
@@ -187,31 +207,97 @@ TDataSource TDataSourceH::Create(void *owner)
     return IntOrgCreate(u"Data.DB.TDataSource", arg.get(), 1);
 }
 
-void TDataSourceH::Free() { FreeHostObject(m_ds); }
-TDataSet TDataSourceH::DataSet() { return toPointer(*read(m_ds, u"DataSet").get()); }
-void TDataSourceH::SetDataSet(TDataSet ds) { WriteHostProperty(m_ds, u"DataSet", address(ds)); }
+void TDataSourceH::Free()
+{
+    FreeHostObject(m_ds);
+}
+TDataSet TDataSourceH::DataSet()
+{
+    return toPointer(*read(m_ds, u"DataSet").get());
+}
+void TDataSourceH::SetDataSet(TDataSet ds)
+{
+    WriteHostProperty(m_ds, u"DataSet", address(ds));
+}
 
 // ---- fields -------------------------------------------------------------------------------
 
-rtl::String TFieldH::AsString() { return readText(m_f, u"AsString"); }
-void TFieldH::SetAsString(const rtl::String &value) { WriteHostProperty(m_f, u"AsString", text(value)); }
-int32_t TFieldH::AsInteger() { return toInt32(*read(m_f, u"AsInteger").get()); }
-int64_t TFieldH::AsLargeInt() { return toInt64(*read(m_f, u"AsLargeInt").get()); }
-double TFieldH::AsFloat() { return toDouble(*read(m_f, u"AsFloat").get()); }
-KxCurrency TFieldH::AsCurrency() { return toCurrency(*read(m_f, u"AsCurrency").get()); }
-KxDateTime TFieldH::AsDateTime() { return toDateTime(*read(m_f, u"AsDateTime").get()); }
-bool TFieldH::AsBoolean() { return toBool(*read(m_f, u"AsBoolean").get()); }
-rtl::String TFieldH::DisplayValues() { return readText(m_f, u"DisplayValues"); }
-bool TFieldH::IsNull() { return toBool(*read(m_f, u"IsNull").get()); }
-bool TFieldH::Calculated() { return toBool(*read(m_f, u"Calculated").get()); }
-int32_t TFieldH::Alignment() { return toInt32(*read(m_f, u"Alignment").get()); }
-int32_t TFieldH::DataType() { return toInt32(*read(m_f, u"DataType").get()); }
-int32_t TFieldH::DisplayWidth() { return toInt32(*read(m_f, u"DisplayWidth").get()); }
-int32_t TFieldH::Size() { return toInt32(*read(m_f, u"Size").get()); }
-rtl::String TFieldH::FieldName() { return readText(m_f, u"FieldName"); }
-rtl::String TFieldH::DisplayLabel() { return readText(m_f, u"DisplayLabel"); }
-TDataSet TFieldH::DataSet() { return toPointer(*read(m_f, u"DataSet").get()); }
-void TFieldH::SetValue(const KxVariant &value) { WriteHostProperty(m_f, u"Value", kxrb::Variant(value)); }
+rtl::String TFieldH::AsString()
+{
+    return readText(m_f, u"AsString");
+}
+void TFieldH::SetAsString(const rtl::String &value)
+{
+    WriteHostProperty(m_f, u"AsString", text(value));
+}
+int32_t TFieldH::AsInteger()
+{
+    return toInt32(*read(m_f, u"AsInteger").get());
+}
+int64_t TFieldH::AsLargeInt()
+{
+    return toInt64(*read(m_f, u"AsLargeInt").get());
+}
+double TFieldH::AsFloat()
+{
+    return toDouble(*read(m_f, u"AsFloat").get());
+}
+KxCurrency TFieldH::AsCurrency()
+{
+    return toCurrency(*read(m_f, u"AsCurrency").get());
+}
+KxDateTime TFieldH::AsDateTime()
+{
+    return toDateTime(*read(m_f, u"AsDateTime").get());
+}
+bool TFieldH::AsBoolean()
+{
+    return toBool(*read(m_f, u"AsBoolean").get());
+}
+rtl::String TFieldH::DisplayValues()
+{
+    return readText(m_f, u"DisplayValues");
+}
+bool TFieldH::IsNull()
+{
+    return toBool(*read(m_f, u"IsNull").get());
+}
+bool TFieldH::Calculated()
+{
+    return toBool(*read(m_f, u"Calculated").get());
+}
+int32_t TFieldH::Alignment()
+{
+    return toInt32(*read(m_f, u"Alignment").get());
+}
+int32_t TFieldH::DataType()
+{
+    return toInt32(*read(m_f, u"DataType").get());
+}
+int32_t TFieldH::DisplayWidth()
+{
+    return toInt32(*read(m_f, u"DisplayWidth").get());
+}
+int32_t TFieldH::Size()
+{
+    return toInt32(*read(m_f, u"Size").get());
+}
+rtl::String TFieldH::FieldName()
+{
+    return readText(m_f, u"FieldName");
+}
+rtl::String TFieldH::DisplayLabel()
+{
+    return readText(m_f, u"DisplayLabel");
+}
+TDataSet TFieldH::DataSet()
+{
+    return toPointer(*read(m_f, u"DataSet").get());
+}
+void TFieldH::SetValue(const KxVariant &value)
+{
+    WriteHostProperty(m_f, u"Value", kxrb::Variant(value));
+}
 
 void TFieldH::SaveToStream(rtl::TStream &destination)
 {
@@ -263,34 +349,70 @@ bool ClassChainContains(const void *obj, std::u16string_view className)
     return false;
 }
 
-bool TFieldH::IsBlobField() const { return ClassChainContains(m_f, u"TBlobField"); }
-bool TFieldH::IsBooleanField() const { return ClassChainContains(m_f, u"TBooleanField"); }
+bool TFieldH::IsBlobField() const
+{
+    return ClassChainContains(m_f, u"TBlobField");
+}
+bool TFieldH::IsBooleanField() const
+{
+    return ClassChainContains(m_f, u"TBooleanField");
+}
 
 // ---- data links ---------------------------------------------------------------------------
 
-TFieldDataLink TFieldDataLinkH::Create() { return IntOrgCreate(u"Vcl.DBCtrls.TFieldDataLink"); }
-void TFieldDataLinkH::Free() { FreeHostObject(m_l); }
-rtl::String TFieldDataLinkH::FieldName() { return readText(m_l, u"FieldName"); }
+TFieldDataLink TFieldDataLinkH::Create()
+{
+    return IntOrgCreate(u"Vcl.DBCtrls.TFieldDataLink");
+}
+void TFieldDataLinkH::Free()
+{
+    FreeHostObject(m_l);
+}
+rtl::String TFieldDataLinkH::FieldName()
+{
+    return readText(m_l, u"FieldName");
+}
 void TFieldDataLinkH::SetFieldName(const rtl::String &name)
 {
     WriteHostProperty(m_l, u"FieldName", text(name));
 }
-TField TFieldDataLinkH::Field() { return toPointer(*read(m_l, u"Field").get()); }
-TDataSource TFieldDataLinkH::DataSource() { return toPointer(*read(m_l, u"DataSource").get()); }
+TField TFieldDataLinkH::Field()
+{
+    return toPointer(*read(m_l, u"Field").get());
+}
+TDataSource TFieldDataLinkH::DataSource()
+{
+    return toPointer(*read(m_l, u"DataSource").get());
+}
 void TFieldDataLinkH::SetDataSource(TDataSource ds)
 {
     WriteHostProperty(m_l, u"DataSource", address(ds));
 }
 
-TPipelineLink TPipelineLinkH::Create() { return IntOrgCreate(u"TKXppDBDataLink"); }
-void TPipelineLinkH::Free() { FreeHostObject(m_l); }
-TDataSource TPipelineLinkH::DataSource() { return toPointer(*read(m_l, u"DataSource").get()); }
+TPipelineLink TPipelineLinkH::Create()
+{
+    return IntOrgCreate(u"TKXppDBDataLink");
+}
+void TPipelineLinkH::Free()
+{
+    FreeHostObject(m_l);
+}
+TDataSource TPipelineLinkH::DataSource()
+{
+    return toPointer(*read(m_l, u"DataSource").get());
+}
 void TPipelineLinkH::SetDataSource(TDataSource ds)
 {
     WriteHostProperty(m_l, u"DataSource", address(ds));
 }
-TDataSet TPipelineLinkH::DataSet() { return toPointer(*read(m_l, u"DataSet").get()); }
-bool TPipelineLinkH::Active() { return toBool(*read(m_l, u"Active").get()); }
+TDataSet TPipelineLinkH::DataSet()
+{
+    return toPointer(*read(m_l, u"DataSet").get());
+}
+bool TPipelineLinkH::Active()
+{
+    return toBool(*read(m_l, u"Active").get());
+}
 
 void TPipelineLinkH::SetOnActiveChanged(const KxMethod *handler)
 {

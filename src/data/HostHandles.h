@@ -18,12 +18,14 @@
 #include "kxrb/object.hpp"
 #include "rtl/ustring.h"
 
-namespace rtl {
+namespace rtl
+{
 class TStream;
 class TStrings;
 } // namespace rtl
 
-namespace DB_RTTI {
+namespace DB_RTTI
+{
 
 using TDataSet = void *;
 using TDataSource = void *;
@@ -35,8 +37,9 @@ using TBookmark = void *;
 // The component state of a host object cannot be observed: always the empty set.
 using TComponentState = uint32_t;
 
-class TDataSetH {
-public:
+class TDataSetH
+{
+  public:
     explicit TDataSetH(TDataSet ds) : m_ds(ds) {}
     TDataSet handle() const { return m_ds; }
 
@@ -71,12 +74,13 @@ public:
     TComponentState ComponentState() const { return 0; }
     void FreeNotification(void *) {}
 
-private:
+  private:
     TDataSet m_ds;
 };
 
-class TDataSourceH {
-public:
+class TDataSourceH
+{
+  public:
     explicit TDataSourceH(TDataSource ds) : m_ds(ds) {}
     TDataSource handle() const { return m_ds; }
     static TDataSource Create(void *owner);
@@ -86,12 +90,13 @@ public:
     TComponentState ComponentState() const { return 0; }
     void FreeNotification(void *) {}
 
-private:
+  private:
     TDataSource m_ds;
 };
 
-class TFieldH {
-public:
+class TFieldH
+{
+  public:
     explicit TFieldH(TField f) : m_f(f) {}
     TField handle() const { return m_f; }
 
@@ -123,12 +128,13 @@ public:
     bool IsBlobField() const;
     bool IsBooleanField() const;
 
-private:
+  private:
     TField m_f;
 };
 
-class TFieldDataLinkH {
-public:
+class TFieldDataLinkH
+{
+  public:
     explicit TFieldDataLinkH(TFieldDataLink l) : m_l(l) {}
     TFieldDataLink handle() const { return m_l; }
     static TFieldDataLink Create();
@@ -139,12 +145,13 @@ public:
     TDataSource DataSource();
     void SetDataSource(TDataSource ds);
 
-private:
+  private:
     TFieldDataLink m_l;
 };
 
-class TPipelineLinkH {
-public:
+class TPipelineLinkH
+{
+  public:
     explicit TPipelineLinkH(TPipelineLink l) : m_l(l) {}
     TPipelineLink handle() const { return m_l; }
     static TPipelineLink Create();
@@ -158,7 +165,7 @@ public:
     void SetOnActiveChanged(const KxMethod *handler);
     void SetOnDataSetChanged(const KxMethod *handler);
 
-private:
+  private:
     TPipelineLink m_l;
 };
 

@@ -9,9 +9,11 @@
 #include "data/DB_RTTI.h"
 #include "rtl/casemap.h"
 
-namespace DB_RTTI {
+namespace DB_RTTI
+{
 
-namespace {
+namespace
+{
 
 int32_t g_queryTagCounter = 0;
 
@@ -34,8 +36,8 @@ void *IntOrgCreate(std::u16string_view className, const KxVariant *args, int32_t
         }
         ole.push_back(std::move(v));
     }
-    void *obj = kxGlobal::kxCrateOrginObject(
-        kxrb::Text(className), ole.empty() ? nullptr : ole.front().get(), count);
+    void *obj = kxGlobal::kxCrateOrginObject(kxrb::Text(className),
+                                             ole.empty() ? nullptr : ole.front().get(), count);
     if (obj && rtl::SameText(className, u"TkxQuery")) {
         if (g_queryTagCounter == INT32_MAX)
             g_queryTagCounter = 0;
@@ -45,10 +47,19 @@ void *IntOrgCreate(std::u16string_view className, const KxVariant *args, int32_t
     return obj;
 }
 
-void FreeHostObject(void *obj) { IntOrgFunction(obj, u"Free", nullptr, 0); }
+void FreeHostObject(void *obj)
+{
+    IntOrgFunction(obj, u"Free", nullptr, 0);
+}
 
-int32_t QueryTagCounterValue() { return g_queryTagCounter; }
-void SetQueryTagCounter(int32_t value) { g_queryTagCounter = value; }
+int32_t QueryTagCounterValue()
+{
+    return g_queryTagCounter;
+}
+void SetQueryTagCounter(int32_t value)
+{
+    g_queryTagCounter = value;
+}
 
 void *QueryInterfaceOf(void *obj, const KxGUID &iid)
 {

@@ -12,7 +12,8 @@
 #include "kxrb/ikxquery.h"
 #include "kxrb/object.hpp"
 
-namespace DB_RTTI {
+namespace DB_RTTI
+{
 
 // Texts among args are handed over as OLE strings. Null when the host cannot create it.
 void *IntOrgCreate(std::u16string_view className, const KxVariant *args = nullptr,
@@ -24,8 +25,9 @@ int32_t QueryTagCounterValue();
 void SetQueryTagCounter(int32_t value);
 
 // An owned reference to a dataset's IKXQuery, released when it goes out of scope.
-class QueryRef {
-public:
+class QueryRef
+{
+  public:
     QueryRef() = default;
     explicit QueryRef(IKXQuery *q) : m_q(q) {}
     QueryRef(QueryRef &&o) noexcept : m_q(o.m_q) { o.m_q = nullptr; }
@@ -40,7 +42,7 @@ public:
     explicit operator bool() const { return m_q != nullptr; }
     IKXQuery *get() const { return m_q; }
 
-private:
+  private:
     IKXQuery *m_q = nullptr;
 };
 

@@ -8,7 +8,8 @@
 
 #include "TestHost.h"
 
-namespace testhost {
+namespace testhost
+{
 
 struct Probe {
     explicit Probe(const char *path) : lib(path)
@@ -22,13 +23,14 @@ struct Probe {
         alive = lib.sym<uint8_t (*)(void *)>("kxProbeAlive");
         freeComponent = lib.sym<void (*)(void *)>("kxProbeFree");
         newObject = lib.sym<void *(*)()>("kxProbeNewObject");
-        invoke = lib.sym<void (*)(void *, KxStr, const KxVariant *, int32_t, uint8_t *, KxVariant *)>(
-            "kxProbeInvoke");
+        invoke =
+            lib.sym<void (*)(void *, KxStr, const KxVariant *, int32_t, uint8_t *, KxVariant *)>(
+                "kxProbeInvoke");
         registerTypeDescription =
             lib.sym<void (*)(KxStr, const KxClassDescriptor *)>("kxProbeRegisterTypeDescription");
         sharedContext = lib.sym<uint8_t (*)()>("kxProbeSharedContext");
-        property = lib.sym<void (*)(void *, const char *, KxStr, int32_t, KxVariant *)>(
-            "kxProbeProperty");
+        property =
+            lib.sym<void (*)(void *, const char *, KxStr, int32_t, KxVariant *)>("kxProbeProperty");
         setEventProperty = lib.sym<void (*)(void *, KxStr, KxMethod)>("kxProbeSetEventProperty");
     }
 
@@ -56,8 +58,9 @@ struct Probe {
     void (*setEventProperty)(void *, KxStr, KxMethod);
 };
 
-class ProbeTest : public ::testing::Test {
-protected:
+class ProbeTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         Resolver::instance().reset();

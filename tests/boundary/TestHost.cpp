@@ -4,7 +4,8 @@
 #include <atomic>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 std::atomic<int64_t> g_live{0};
 
@@ -34,9 +35,13 @@ void *countingRealloc(void *p, size_t n)
 extern "C" KXRB_API const KxMemoryManager kxSharedMemoryManager = {countingGet, countingFree,
                                                                    countingRealloc};
 
-namespace testhost {
+namespace testhost
+{
 
-int64_t liveAllocations() { return g_live.load(); }
+int64_t liveAllocations()
+{
+    return g_live.load();
+}
 
 const char *libraryPath()
 {
@@ -44,7 +49,10 @@ const char *libraryPath()
     return p && *p ? p : KXRB_LIBRARY_PATH;
 }
 
-const char *probePath() { return KXRB_PROBE_PATH; }
+const char *probePath()
+{
+    return KXRB_PROBE_PATH;
+}
 
 Resolver &Resolver::instance()
 {
@@ -87,7 +95,10 @@ void KXRB_CALL Resolver::callback(const char16_t *name, KxVariant *entry)
     }
 }
 
-void *HostDataset::FindField(KxStr) { return child; }
+void *HostDataset::FindField(KxStr)
+{
+    return child;
+}
 
 int32_t HostDataset::MoveBy(int32_t *distance)
 {
@@ -121,9 +132,13 @@ const KxClassDescriptor *KXRB_CALL HostDataset::kxClass() const
     return desc;
 }
 
-namespace {
+namespace
+{
 
-int32_t KXRB_CALL bareAnswer(void *) { return 42; }
+int32_t KXRB_CALL bareAnswer(void *)
+{
+    return 42;
+}
 
 } // namespace
 
@@ -131,12 +146,23 @@ const KxClassDescriptor *KXRB_CALL HostBare::kxClass() const
 {
     // The descriptor itself has no method table (methodCount -1); the library finds the
     // methods through a description registered under "HostData.THostBare".
-    static KxClassDescriptor d = {sizeof(KxClassDescriptor), u"THostBare", u"HostData", nullptr,
-                                  nullptr, 0, nullptr, -1, nullptr, 0};
+    static KxClassDescriptor d = {sizeof(KxClassDescriptor),
+                                  u"THostBare",
+                                  u"HostData",
+                                  nullptr,
+                                  nullptr,
+                                  0,
+                                  nullptr,
+                                  -1,
+                                  nullptr,
+                                  0};
     return &d;
 }
 
 } // namespace testhost
 
 // Keeps the unused-function warning away: bareAnswer is handed out by the tests.
-void *testhostBareAnswer() { return reinterpret_cast<void *>(&testhost::bareAnswer); }
+void *testhostBareAnswer()
+{
+    return reinterpret_cast<void *>(&testhost::bareAnswer);
+}

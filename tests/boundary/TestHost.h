@@ -16,13 +16,15 @@
 #include "kxrb/hostprocs.h"
 #include "kxrb/object.hpp"
 
-namespace testhost {
+namespace testhost
+{
 
 // Live blocks allocated through the shared memory manager, by either side.
 int64_t liveAllocations();
 
-class Library {
-public:
+class Library
+{
+  public:
     explicit Library(const char *path)
     {
         m_handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
@@ -47,7 +49,7 @@ public:
         m_handle = nullptr;
     }
 
-private:
+  private:
     void *m_handle = nullptr;
 };
 
@@ -69,8 +71,9 @@ struct Resolver {
 };
 
 // Host objects with class descriptors, reached by the library late-bound.
-class HostDataset : public kxrb::KxObject {
-public:
+class HostDataset : public kxrb::KxObject
+{
+  public:
     const KxClassDescriptor *KXRB_CALL kxClass() const override;
 
     int32_t firstCalls = 0;
@@ -79,9 +82,13 @@ public:
     std::u16string name = u"Dane";
     HostDataset *child = nullptr;
 
-    void First() { ++firstCalls; position = 0; }
-    void *FindField(KxStr fieldName);   // returns child
-    int32_t MoveBy(int32_t *distance);   // by reference; returns the new position
+    void First()
+    {
+        ++firstCalls;
+        position = 0;
+    }
+    void *FindField(KxStr fieldName);  // returns child
+    int32_t MoveBy(int32_t *distance); // by reference; returns the new position
     KxStr Describe(int32_t level, double factor);
     bool GetActive() const { return active; }
     void SetActive(bool a) { active = a; }
@@ -91,8 +98,9 @@ public:
 };
 
 // A host class without a method table; its methods come from a separate description.
-class HostBare : public kxrb::KxObject {
-public:
+class HostBare : public kxrb::KxObject
+{
+  public:
     const KxClassDescriptor *KXRB_CALL kxClass() const override;
 };
 

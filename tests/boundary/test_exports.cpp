@@ -9,7 +9,8 @@
 
 using namespace testhost;
 
-namespace {
+namespace
+{
 
 std::set<std::string> definedDynamicSymbols(const char *path)
 {
@@ -36,11 +37,13 @@ std::set<std::string> definedDynamicSymbols(const char *path)
 TEST(Exports, DynamicTableHoldsOnlyTheEntryPoints)
 {
     const std::set<std::string> entryPoints = {
-        "CreateKxReport",         "CreateDBPipeline",      "CreateDesigner",
-        "CreateAutosearchGroups", "kxFreeNotification",    "kxDefineProc",
-        "SetSearchExpressionRF",  "GetSearchExpressionRF", "RunAutoMemoDlg",
-        "RB_GoServerMode",        "RB_GoSerwerRaportowMode", "RB_FIX_Redirect",
-        "RB_FIX_UndoRedirect",    "TMethodImplementationIntercept"};
+        "CreateKxReport",          "CreateDBPipeline",
+        "CreateDesigner",          "CreateAutosearchGroups",
+        "kxFreeNotification",      "kxDefineProc",
+        "SetSearchExpressionRF",   "GetSearchExpressionRF",
+        "RunAutoMemoDlg",          "RB_GoServerMode",
+        "RB_GoSerwerRaportowMode", "RB_FIX_Redirect",
+        "RB_FIX_UndoRedirect",     "TMethodImplementationIntercept"};
     auto symbols = definedDynamicSymbols(libraryPath());
     ASSERT_FALSE(symbols.empty()) << "nm found nothing in " << libraryPath();
     EXPECT_TRUE(symbols.count("kxDefineProc"));

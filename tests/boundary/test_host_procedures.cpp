@@ -11,7 +11,8 @@
 
 using namespace testhost;
 
-namespace {
+namespace
+{
 
 enum class Expect { Void, Text, Int, Bool, Curr, Ptr, Now };
 
@@ -195,7 +196,8 @@ TEST_F(ProbeTest, EveryWrapperYieldsItsFallbackWhenTheHostLacksTheProcedure)
     }
 }
 
-namespace {
+namespace
+{
 
 void KXRB_CALL slownieLeavesResult(uint8_t, uint8_t, int32_t, KxCurrency, int32_t, KxStr *) {}
 
@@ -208,7 +210,10 @@ void KXRB_CALL slownieAssigns(uint8_t withWords, uint8_t, int32_t, KxCurrency am
     *result = fresh;
 }
 
-int32_t KXRB_CALL userId() { return 7; }
+int32_t KXRB_CALL userId()
+{
+    return 7;
+}
 
 int32_t g_compareMode = 0;
 int32_t KXRB_CALL compareTxt(KxStr a, KxStr b, int32_t mode)

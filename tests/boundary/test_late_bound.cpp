@@ -10,7 +10,8 @@ using namespace testhost;
 
 void *testhostBareAnswer();
 
-namespace {
+namespace
+{
 
 struct Call {
     kxrb::Variant result;
@@ -31,8 +32,9 @@ std::string errorOf(const std::function<void()> &f, std::string *className = nul
 
 } // namespace
 
-class LateBound : public ProbeTest {
-protected:
+class LateBound : public ProbeTest
+{
+  protected:
     kxrb::Variant call(void *obj, const char16_t *method, std::vector<kxrb::Variant> args = {})
     {
         kxrb::Text name(method);
@@ -64,7 +66,8 @@ TEST_F(LateBound, CallsHostMethodsWithConvertedArguments)
     ASSERT_EQ(f.type(), kxvarNativeInt);
     EXPECT_EQ(reinterpret_cast<void *>(f.get()->vInt64), static_cast<kxrb::KxObject *>(&field));
 
-    kxrb::Variant d = call(&ds, u"Describe", {kxrb::Variant::ofInt(3), kxrb::Variant::ofDouble(1.5)});
+    kxrb::Variant d =
+        call(&ds, u"Describe", {kxrb::Variant::ofInt(3), kxrb::Variant::ofDouble(1.5)});
     ASSERT_EQ(d.type(), kxvarUString);
     EXPECT_EQ(kxrb::Text::borrow(d.get()->vUString).utf8(), "Dane:3:15");
 
@@ -102,9 +105,9 @@ TEST_F(LateBound, ByReferenceArgumentOfAnotherTypeRaisesWithItsPosition)
 {
     HostDataset ds;
     std::string cls;
-    EXPECT_EQ(errorOf([&] { call(&ds, u"MoveBy", {kxrb::Variant::ofText(kxrb::Text(u"4"))}); },
-                      &cls),
-              "Niezgodność typów argumentów dla argumentu #1");
+    EXPECT_EQ(
+        errorOf([&] { call(&ds, u"MoveBy", {kxrb::Variant::ofText(kxrb::Text(u"4"))}); }, &cls),
+        "Niezgodność typów argumentów dla argumentu #1");
     EXPECT_EQ(ds.position, 0);
 }
 
@@ -142,28 +145,46 @@ TEST_F(LateBound, ClassWithoutMethodTableUsesItsRegisteredDescription)
 {
     HostBare bare;
     EXPECT_FALSE(tryCall(&bare, u"Answer").found);
-    static const KxMethodInfo methods[] = {{u"Answer", nullptr, 0, kxtInteger, testhostBareAnswer()}};
-    static const KxClassDescriptor described = {sizeof(KxClassDescriptor), u"THostBare",
-                                                u"HostData", nullptr, nullptr, 0, methods, 1,
-                                                nullptr, 0};
+    static const KxMethodInfo methods[] = {
+        {u"Answer", nullptr, 0, kxtInteger, testhostBareAnswer()}};
+    static const KxClassDescriptor described = {sizeof(KxClassDescriptor),
+                                                u"THostBare",
+                                                u"HostData",
+                                                nullptr,
+                                                nullptr,
+                                                0,
+                                                methods,
+                                                1,
+                                                nullptr,
+                                                0};
     kxrb::Text qname(u"HostData.THostBare");
     probe->registerTypeDescription(qname.get(), &described);
     EXPECT_EQ(call(&bare, u"Answer").get()->vInteger, 42);
 }
 
-TEST_F(LateBound, SharedTypeContextExistsWhileLoaded) { EXPECT_TRUE(probe->sharedContext()); }
+TEST_F(LateBound, SharedTypeContextExistsWhileLoaded)
+{
+    EXPECT_TRUE(probe->sharedContext());
+}
 
-namespace {
+namespace
+{
 
 uint8_t KXRB_CALL hostKnows(void *, KxStr name)
 {
     return kxrb::Text::borrow(name).utf8() == "RecNo";
 }
 
-void KXRB_CALL hostRead(void *, KxStr, KxVariant *result) { kxVariantSetInteger(result, 17); }
+void KXRB_CALL hostRead(void *, KxStr, KxVariant *result)
+{
+    kxVariantSetInteger(result, 17);
+}
 
 int g_hostWrites = 0;
-void KXRB_CALL hostWrite(void *, KxStr, KxVariant *) { ++g_hostWrites; }
+void KXRB_CALL hostWrite(void *, KxStr, KxVariant *)
+{
+    ++g_hostWrites;
+}
 
 } // namespace
 

@@ -20,7 +20,8 @@
 #include "data/query.h"
 #include "kxrb/object.hpp"
 
-namespace {
+namespace
+{
 
 using kxrb::Text;
 using kxrb::Variant;
@@ -35,8 +36,9 @@ struct Probe {
         create = sym<void *(*)(KxStr)>("kxProbeIntOrgCreate");
         setTagCounter = sym<void (*)(int32_t)>("kxProbeSetQueryTagCounter");
         freeObject = sym<void (*)(void *)>("kxProbeFreeHostObject");
-        dataSet = sym<void (*)(const char *, void *, const KxVariant *, const KxVariant *,
-                               KxVariant *)>("kxProbeDataSet");
+        dataSet =
+            sym<void (*)(const char *, void *, const KxVariant *, const KxVariant *, KxVariant *)>(
+                "kxProbeDataSet");
         field = sym<void (*)(const char *, void *, const KxVariant *, KxVariant *)>("kxProbeField");
         defineProc(&kxhost::resolveHostProcedure);
     }
@@ -57,8 +59,9 @@ struct Probe {
     void (*field)(const char *, void *, const KxVariant *, KxVariant *);
 };
 
-class HostDatasets : public ::testing::Test {
-protected:
+class HostDatasets : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         std::random_device rd;
@@ -114,7 +117,7 @@ protected:
 
     std::unique_ptr<Probe> probe;
 
-private:
+  private:
     std::filesystem::path m_dir;
 };
 
@@ -158,8 +161,8 @@ TEST_F(HostDatasets, FastPathAndFallbackWalkATableIdentically)
     Text name(u"FAKTURY");
     table->setTableName(name.get());
 
-    const char16_t *fields[] = {u"ID", u"NUMER", u"DATA_WYSTAWIENIA", u"ZAPLACONA",
-                                u"WARTOSC_BRUTTO", u"UWAGI"};
+    const char16_t *fields[] = {u"ID",        u"NUMER",          u"DATA_WYSTAWIENIA",
+                                u"ZAPLACONA", u"WARTOSC_BRUTTO", u"UWAGI"};
     auto walk = [&](void *d) {
         std::vector<std::string> rows;
         ds("Open", d);
@@ -219,14 +222,16 @@ TEST_F(HostDatasets, MoveByBookmarksAndLocate)
     ds("MoveBy", q, Variant::ofInt(7));
     std::string wanted = text(fld("AsString", name));
     ds("First", q);
-    EXPECT_TRUE(ds("Locate", q, str(u"NAZWA"), Variant::ofText(Text::fromUtf8(wanted))).get()->vBoolean);
+    EXPECT_TRUE(
+        ds("Locate", q, str(u"NAZWA"), Variant::ofText(Text::fromUtf8(wanted))).get()->vBoolean);
     EXPECT_EQ(ds("RecNo", q).get()->vInteger, 8);
     ds("First", q);
     std::string prefix = wanted.substr(0, 5);
     for (auto &c : prefix)
         c = char(std::tolower(c));
     EXPECT_TRUE(ds("LocatePartial", q, str(u"NAZWA"), Variant::ofText(Text::fromUtf8(prefix)))
-                    .get()->vBoolean);
+                    .get()
+                    ->vBoolean);
 
     // A key made to break out of an SQL string finds nothing and harms nothing.
     EXPECT_FALSE(ds("LocateCI", q, str(u"NAZWA"), str(u"x' OR '1'='1")).get()->vBoolean);
@@ -288,12 +293,14 @@ TEST_F(HostDatasets, BinaryFieldContentsCrossBothWays)
     probe->freeObject(q);
 }
 
-namespace {
+namespace
+{
 
 // A host query whose binary-field and bookmark answers are scripted, to pin down what the
 // library does with the host's buffer and with a host error.
-class ScriptedQuery : public kxhost::TkxQuery {
-public:
+class ScriptedQuery : public kxhost::TkxQuery
+{
+  public:
     enum class Buffer { Unset, SetWithZeroSize, Normal } buffer = Buffer::Normal;
     void *handedOut = nullptr;
 
@@ -318,13 +325,14 @@ public:
         throw kxrb::KxException("EDatabaseError", u"Zakładka nie należy do tego zbioru");
     }
 
-private:
+  private:
     char m_own[8] = "wlasne";
 };
 
 // A by-name-only dataset that counts the calls it gets.
-class CountingDataSet : public kxrb::KxObject {
-public:
+class CountingDataSet : public kxrb::KxObject
+{
+  public:
     int moveByCalls = 0;
     int32_t MoveBy(int32_t distance)
     {

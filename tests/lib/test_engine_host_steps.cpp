@@ -9,7 +9,8 @@
 #include "engine/registry/EngineHooks.h"
 #include "kxrb/hostprocs.h"
 
-namespace {
+namespace
+{
 
 std::map<std::u16string, void *> g_procs;
 int g_zaokCalls = 0;
@@ -54,8 +55,9 @@ void KXRB_CALL separator(KxStr *result)
     *result = kxStrFromZ(u";");
 }
 
-class EngineHostSteps : public ::testing::Test {
-protected:
+class EngineHostSteps : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         g_procs.clear();

@@ -9,7 +9,8 @@
 #include "core/kxFakeOwner.h"
 #include "rtl/variant.h"
 
-namespace {
+namespace
+{
 
 struct Recorder : kxrb::KxObject {
     int32_t i32 = -99;

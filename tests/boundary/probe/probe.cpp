@@ -7,26 +7,30 @@
 #include <string>
 
 #include "bridge/EnginePropertyHelpers.h"
+#include "bridge/VariantValues.h"
 #include "bridge/kxGlobal.h"
 #include "bridge/uRTTI.h"
 #include "core/kxFakeOwner.h"
-#include "bridge/VariantValues.h"
 #include "data/DB_RTTI.h"
 #include "data/HostHandles.h"
 #include "data/HostObjects.h"
 #include "rtl/streams.h"
+#include "rtl/tcomponent.h"
 #include "rtl/tstrings.h"
 #include "rtl/variant.h"
-#include "rtl/tcomponent.h"
 
 #define PROBE_API extern "C" KXRB_API
 
-namespace {
+namespace
+{
 
 using kxrb::Text;
 using kxrb::Variant;
 
-Variant ofText(const Text &t) { return Variant::ofText(t); }
+Variant ofText(const Text &t)
+{
+    return Variant::ofText(t);
+}
 Variant ofCurrency(KxCurrency c)
 {
     Variant v;
@@ -47,8 +51,16 @@ std::map<std::string, std::function<Variant()>> &wrappers()
     static const Text a(u"a"), b(u"b");
     static std::map<std::string, std::function<Variant()>> m = {
         {"G_WhereProcDefRB", [] { return ofText(G_WhereProcDefRB()); }},
-        {"G_AddProcDefRB", [] { G_AddProcDefRB(a, b, true); return Variant(); }},
-        {"G_ExecuteTableNameProc", [] { G_ExecuteTableNameProc(); return Variant(); }},
+        {"G_AddProcDefRB",
+         [] {
+             G_AddProcDefRB(a, b, true);
+             return Variant();
+         }},
+        {"G_ExecuteTableNameProc",
+         [] {
+             G_ExecuteTableNameProc();
+             return Variant();
+         }},
         {"G_DrukDoPlikTekstowy", [] { return Variant::ofBool(G_DrukDoPlikTekstowy()); }},
         {"SearchExpression_RUN", [] { return Variant::ofBool(SearchExpression_RUN(nullptr)); }},
         {"GetDateRF", [] { return ofDate(GetDateRF(1, false, false, 0)); }},
@@ -70,7 +82,8 @@ std::map<std::string, std::function<Variant()>> &wrappers()
         {"zg_NazProg.JestDysData", [] { return Variant::ofBool(zg_NazProg_JestDysData()); }},
         {"zg_NazProg.DaneDystrybutora(DANEDYSTRYB_NAZWA_PROGRAMU)",
          [] { return ofText(zg_NazProg_DaneDystrybutora()); }},
-        {"GetFileVersionInfoParam(fvFileVersion)", [] { return ofText(GetFileVersionInfoParam()); }},
+        {"GetFileVersionInfoParam(fvFileVersion)",
+         [] { return ofText(GetFileVersionInfoParam()); }},
         {"GetZnakSterujacy", [] { return ofText(GetZnakSterujacy(0)); }},
         {"Zastap",
          [] {
@@ -109,8 +122,16 @@ std::map<std::string, std::function<Variant()>> &wrappers()
         {"zgGodzinyUtil3Zmiana", [] { return ofCurrency(zgGodzinyUtil3Zmiana(1)); }},
         {"kxAnsiCompareStr", [] { return Variant::ofInt(kxAnsiCompareStr(a, a)); }},
         {"kxAnsiCompareTxt", [] { return Variant::ofInt(kxAnsiCompareTxt(a, a)); }},
-        {"Inf", [] { Inf(a); return Variant(); }},
-        {"BladOk", [] { BladOk(a); return Variant(); }},
+        {"Inf",
+         [] {
+             Inf(a);
+             return Variant();
+         }},
+        {"BladOk",
+         [] {
+             BladOk(a);
+             return Variant();
+         }},
         {"KodujDekodujRF",
          [] {
              void *stream = nullptr;
@@ -122,25 +143,50 @@ std::map<std::string, std::function<Variant()>> &wrappers()
          [] { return Variant::ofInt(zg_InterfaceProp_KolorEditInActiv()); }},
         {"zg_InterfaceProp.KolorEditActiv",
          [] { return Variant::ofInt(zg_InterfaceProp_KolorEditActiv()); }},
-        {"ShowKlepsydra", [] { ShowKlepsydra(); return Variant(); }},
-        {"HideKlepsydra", [] { HideKlepsydra(); return Variant(); }},
+        {"ShowKlepsydra",
+         [] {
+             ShowKlepsydra();
+             return Variant();
+         }},
+        {"HideKlepsydra",
+         [] {
+             HideKlepsydra();
+             return Variant();
+         }},
         {"CreateDBGrid", [] { return Variant::ofPointer(CreateDBGrid(nullptr)); }},
-        {"PrepareDBGridColumn", [] { PrepareDBGridColumn(nullptr, a, b, 0, false); return Variant(); }},
-        {"DBGridSetDataSource", [] { DBGridSetDataSource(nullptr, nullptr); return Variant(); }},
+        {"PrepareDBGridColumn",
+         [] {
+             PrepareDBGridColumn(nullptr, a, b, 0, false);
+             return Variant();
+         }},
+        {"DBGridSetDataSource",
+         [] {
+             DBGridSetDataSource(nullptr, nullptr);
+             return Variant();
+         }},
         {"zg_UTF8ConnectionManager.UseDatabaseForRB",
          [] { return Variant::ofBool(UTF8_UseDatabaseForRB()); }},
         {"zg_UTF8ConnectionManager.UseDatabaseForRB_set",
-         [] { UTF8_UseDatabaseForRB_set(true); return Variant(); }},
+         [] {
+             UTF8_UseDatabaseForRB_set(true);
+             return Variant();
+         }},
         {"zg_UTF8ConnectionManager.Connect", [] { return Variant::ofBool(UTF8_Connect()); }},
         {"zg_UTF8ConnectionManager.Database", [] { return Variant::ofPointer(UTF8_Database()); }},
         {"zg_UTF8ConnectionManager.CanForceDisconnect_set",
-         [] { UTF8_CanForceDisconnect_set(true); return Variant(); }},
+         [] {
+             UTF8_CanForceDisconnect_set(true);
+             return Variant();
+         }},
         {"kxCrateOrginObject",
          [] { return Variant::ofPointer(kxCrateOrginObject(Text(u"TkxQuery"), nullptr, 0)); }},
         {"rttiPropertyExist", [] { return Variant::ofBool(rttiPropertyExist(nullptr, a)); }},
         {"rttiPropertyRead", [] { return rttiPropertyRead(nullptr, a); }},
         {"rttiPropertyWrite",
-         [] { rttiPropertyWrite(nullptr, a, Variant::ofInt(1)); return Variant(); }},
+         [] {
+             rttiPropertyWrite(nullptr, a, Variant::ofInt(1));
+             return Variant();
+         }},
     };
     return m;
 }
@@ -152,8 +198,9 @@ std::set<const void *> &liveProbeComponents()
     return s;
 }
 
-class TProbeComponent : public rtl::TComponent {
-public:
+class TProbeComponent : public rtl::TComponent
+{
+  public:
     explicit TProbeComponent(rtl::TComponent *owner) : rtl::TComponent(owner)
     {
         liveProbeComponents().insert(static_cast<kxrb::KxObject *>(this));
@@ -165,8 +212,9 @@ public:
 };
 
 // A library object with described methods, for late-bound calls from the host side.
-class TProbeObject : public rtl::TComponent {
-public:
+class TProbeObject : public rtl::TComponent
+{
+  public:
     TProbeObject() : rtl::TComponent(nullptr) {}
     int32_t firstCalls = 0;
     void First() { ++firstCalls; }
@@ -211,7 +259,10 @@ PROBE_API void *kxProbeGetFakeOwner(void *trueOwner)
     return static_cast<kxrb::KxObject *>(TkxFakeOwner::GetFakeOwner(trueOwner));
 }
 
-PROBE_API int32_t kxProbeFakeOwnerCount() { return TkxFakeOwner::RegisteredCount(); }
+PROBE_API int32_t kxProbeFakeOwnerCount()
+{
+    return TkxFakeOwner::RegisteredCount();
+}
 
 PROBE_API void *kxProbeNewComponent(void *owner)
 {
@@ -230,7 +281,10 @@ PROBE_API void kxProbeFree(void *component)
     static_cast<rtl::TComponent *>(static_cast<kxrb::KxObject *>(component))->Free();
 }
 
-PROBE_API void *kxProbeNewObject() { return static_cast<kxrb::KxObject *>(new TProbeObject()); }
+PROBE_API void *kxProbeNewObject()
+{
+    return static_cast<kxrb::KxObject *>(new TProbeObject());
+}
 
 PROBE_API void kxProbeInvoke(void *obj, KxStr method, const KxVariant *args, int32_t count,
                              uint8_t *found, KxVariant *result)
@@ -254,7 +308,10 @@ PROBE_API void kxProbeRegisterTypeDescription(KxStr qualifiedName, const KxClass
         std::u16string_view(qualifiedName, size_t(kxStrLength(qualifiedName))), d);
 }
 
-PROBE_API uint8_t kxProbeSharedContext() { return uRTTI::SharedContextExists(); }
+PROBE_API uint8_t kxProbeSharedContext()
+{
+    return uRTTI::SharedContextExists();
+}
 
 // Engine-style property helpers: op is "exists", "ord", "str", "setord".
 PROBE_API void kxProbeProperty(void *obj, const char *op, KxStr name, int32_t value,
@@ -283,7 +340,8 @@ PROBE_API void kxProbeSetEventProperty(void *obj, KxStr name, KxMethod handler)
 
 // ---- host datasets through the handles -------------------------------------------------
 
-namespace {
+namespace
+{
 
 rtl::String textArg(const KxVariant *arg)
 {
@@ -294,48 +352,73 @@ rtl::String textArg(const KxVariant *arg)
 
 PROBE_API void *kxProbeIntOrgCreate(KxStr className)
 {
-    return DB_RTTI::IntOrgCreate(std::u16string_view(className ? className : u"",
-                                                     size_t(kxStrLength(className))));
+    return DB_RTTI::IntOrgCreate(
+        std::u16string_view(className ? className : u"", size_t(kxStrLength(className))));
 }
 
-PROBE_API void kxProbeSetQueryTagCounter(int32_t value) { DB_RTTI::SetQueryTagCounter(value); }
+PROBE_API void kxProbeSetQueryTagCounter(int32_t value)
+{
+    DB_RTTI::SetQueryTagCounter(value);
+}
 
-PROBE_API void kxProbeFreeHostObject(void *obj) { DB_RTTI::FreeHostObject(obj); }
+PROBE_API void kxProbeFreeHostObject(void *obj)
+{
+    DB_RTTI::FreeHostObject(obj);
+}
 
 // Dataset operations by name; arg and arg2 as the operation needs them.
-PROBE_API void kxProbeDataSet(const char *op, void *ds, const KxVariant *arg,
-                              const KxVariant *arg2, KxVariant *result)
+PROBE_API void kxProbeDataSet(const char *op, void *ds, const KxVariant *arg, const KxVariant *arg2,
+                              KxVariant *result)
 {
     DB_RTTI::TDataSetH h(ds);
     std::string o(op);
     rtl::Variant r;
     auto ptr = [](const KxVariant *v) { return kx::variants::toPointer(*v); };
-    if (o == "Open") h.Open();
-    else if (o == "Close") h.Close();
-    else if (o == "First") h.First();
-    else if (o == "Next") h.Next();
-    else if (o == "Last") h.Last();
-    else if (o == "Edit") h.Edit();
-    else if (o == "Insert") h.Insert();
-    else if (o == "Post") h.Post();
-    else if (o == "Delete") h.Delete();
-    else if (o == "Refresh") h.Refresh();
-    else if (o == "MoveBy") r = rtl::Variant(h.MoveBy(kx::variants::toInt32(*arg)));
-    else if (o == "BOF") r = rtl::Variant(h.BOF());
-    else if (o == "EOF") r = rtl::Variant(h.Eof());
-    else if (o == "GetBookmark") r = rtl::Variant::fromPointer(h.GetBookmark());
-    else if (o == "GotoBookmark") h.GotoBookmark(ptr(arg));
-    else if (o == "FreeBookmark") h.FreeBookmark(ptr(arg));
-    else if (o == "BookmarkValid") r = rtl::Variant(h.BookmarkValid(ptr(arg)));
-    else if (o == "CompareBookmarks") r = rtl::Variant(h.CompareBookmarks(ptr(arg), ptr(arg2)));
+    if (o == "Open")
+        h.Open();
+    else if (o == "Close")
+        h.Close();
+    else if (o == "First")
+        h.First();
+    else if (o == "Next")
+        h.Next();
+    else if (o == "Last")
+        h.Last();
+    else if (o == "Edit")
+        h.Edit();
+    else if (o == "Insert")
+        h.Insert();
+    else if (o == "Post")
+        h.Post();
+    else if (o == "Delete")
+        h.Delete();
+    else if (o == "Refresh")
+        h.Refresh();
+    else if (o == "MoveBy")
+        r = rtl::Variant(h.MoveBy(kx::variants::toInt32(*arg)));
+    else if (o == "BOF")
+        r = rtl::Variant(h.BOF());
+    else if (o == "EOF")
+        r = rtl::Variant(h.Eof());
+    else if (o == "GetBookmark")
+        r = rtl::Variant::fromPointer(h.GetBookmark());
+    else if (o == "GotoBookmark")
+        h.GotoBookmark(ptr(arg));
+    else if (o == "FreeBookmark")
+        h.FreeBookmark(ptr(arg));
+    else if (o == "BookmarkValid")
+        r = rtl::Variant(h.BookmarkValid(ptr(arg)));
+    else if (o == "CompareBookmarks")
+        r = rtl::Variant(h.CompareBookmarks(ptr(arg), ptr(arg2)));
     else if (o == "Locate" || o == "LocateCI" || o == "LocatePartial") {
         TLocateOptions opts = o == "LocateCI" ? KXRB_LOCATE_OPTION(loCaseInsensitive)
-                              : o == "LocatePartial" ? TLocateOptions(
-                                                           KXRB_LOCATE_OPTION(loCaseInsensitive) |
-                                                           KXRB_LOCATE_OPTION(loPartialKey))
-                                                     : TLocateOptions(0);
+                              : o == "LocatePartial"
+                                  ? TLocateOptions(KXRB_LOCATE_OPTION(loCaseInsensitive) |
+                                                   KXRB_LOCATE_OPTION(loPartialKey))
+                                  : TLocateOptions(0);
         r = rtl::Variant(h.Locate(textArg(arg), *arg2, opts));
-    } else if (o == "InheritsFrom") r = rtl::Variant(h.InheritsFrom(textArg(arg)));
+    } else if (o == "InheritsFrom")
+        r = rtl::Variant(h.InheritsFrom(textArg(arg)));
     else if (o == "GetFieldNames") {
         rtl::TStringList list;
         h.GetFieldNames(list);
@@ -343,11 +426,16 @@ PROBE_API void kxProbeDataSet(const char *op, void *ds, const KxVariant *arg,
         for (int i = 0; i < list.Count(); ++i)
             joined += (i ? u"|" : u"") + list.Strings(i);
         r = rtl::Variant(joined);
-    } else if (o == "FindField") r = rtl::Variant::fromPointer(h.FindField(textArg(arg)));
-    else if (o == "Active") r = rtl::Variant(h.Active());
-    else if (o == "RecNo") r = rtl::Variant(h.RecNo());
-    else if (o == "RecordCount") r = rtl::Variant(h.RecordCount());
-    else if (o == "Name") r = rtl::Variant(h.Name());
+    } else if (o == "FindField")
+        r = rtl::Variant::fromPointer(h.FindField(textArg(arg)));
+    else if (o == "Active")
+        r = rtl::Variant(h.Active());
+    else if (o == "RecNo")
+        r = rtl::Variant(h.RecNo());
+    else if (o == "RecordCount")
+        r = rtl::Variant(h.RecordCount());
+    else if (o == "Name")
+        r = rtl::Variant(h.Name());
     kxVariantClear(result);
     *result = r.release();
 }
@@ -359,22 +447,38 @@ PROBE_API void kxProbeField(const char *op, void *field, const KxVariant *arg, K
     DB_RTTI::TFieldH f(field);
     std::string o(op);
     rtl::Variant r;
-    if (o == "AsString") r = rtl::Variant(f.AsString());
-    else if (o == "AsInteger") r = rtl::Variant(f.AsInteger());
-    else if (o == "AsLargeInt") r = rtl::Variant(f.AsLargeInt());
-    else if (o == "AsFloat") r = rtl::Variant(f.AsFloat());
-    else if (o == "AsCurrency") r = rtl::Variant(rtl::Currency::fromUnits(f.AsCurrency()));
-    else if (o == "AsDateTime") r = rtl::Variant::fromDate(f.AsDateTime());
-    else if (o == "AsBoolean") r = rtl::Variant(f.AsBoolean());
-    else if (o == "DisplayValues") r = rtl::Variant(f.DisplayValues());
-    else if (o == "IsNull") r = rtl::Variant(f.IsNull());
-    else if (o == "DataType") r = rtl::Variant(f.DataType());
-    else if (o == "Size") r = rtl::Variant(f.Size());
-    else if (o == "FieldName") r = rtl::Variant(f.FieldName());
-    else if (o == "DisplayLabel") r = rtl::Variant(f.DisplayLabel());
-    else if (o == "DataSet") r = rtl::Variant::fromPointer(f.DataSet());
-    else if (o == "IsBlobField") r = rtl::Variant(f.IsBlobField());
-    else if (o == "IsBooleanField") r = rtl::Variant(f.IsBooleanField());
+    if (o == "AsString")
+        r = rtl::Variant(f.AsString());
+    else if (o == "AsInteger")
+        r = rtl::Variant(f.AsInteger());
+    else if (o == "AsLargeInt")
+        r = rtl::Variant(f.AsLargeInt());
+    else if (o == "AsFloat")
+        r = rtl::Variant(f.AsFloat());
+    else if (o == "AsCurrency")
+        r = rtl::Variant(rtl::Currency::fromUnits(f.AsCurrency()));
+    else if (o == "AsDateTime")
+        r = rtl::Variant::fromDate(f.AsDateTime());
+    else if (o == "AsBoolean")
+        r = rtl::Variant(f.AsBoolean());
+    else if (o == "DisplayValues")
+        r = rtl::Variant(f.DisplayValues());
+    else if (o == "IsNull")
+        r = rtl::Variant(f.IsNull());
+    else if (o == "DataType")
+        r = rtl::Variant(f.DataType());
+    else if (o == "Size")
+        r = rtl::Variant(f.Size());
+    else if (o == "FieldName")
+        r = rtl::Variant(f.FieldName());
+    else if (o == "DisplayLabel")
+        r = rtl::Variant(f.DisplayLabel());
+    else if (o == "DataSet")
+        r = rtl::Variant::fromPointer(f.DataSet());
+    else if (o == "IsBlobField")
+        r = rtl::Variant(f.IsBlobField());
+    else if (o == "IsBooleanField")
+        r = rtl::Variant(f.IsBooleanField());
     else if (o == "SaveToStream") {
         rtl::TMemoryStream m;
         f.SaveToStream(m);
@@ -389,7 +493,8 @@ PROBE_API void kxProbeField(const char *op, void *field, const KxVariant *arg, K
             m.WriteBuffer(arg->vString, kxAnsiLength(arg->vString));
         m.SetPosition(0);
         f.LoadFromStream(m);
-    } else if (o == "SetValue") f.SetValue(*arg);
+    } else if (o == "SetValue")
+        f.SetValue(*arg);
     kxVariantClear(result);
     *result = r.release();
 }
