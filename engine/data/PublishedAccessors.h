@@ -11,9 +11,13 @@
 #include "rtl/tobject.h"
 #include "rtl/ustring.h"
 
-namespace engine::detail {
+namespace engine::detail
+{
 
-template <class C> C *selfOf(void *p) { return kxrb::detail::self<C>(p); }
+template <class C> C *selfOf(void *p)
+{
+    return kxrb::detail::self<C>(p);
+}
 
 template <class C, auto G> void KXRB_CALL getText(void *self, void *value)
 {

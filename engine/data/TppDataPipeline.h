@@ -28,7 +28,8 @@
 #include "rtl/ustring.h"
 #include "rtl/variant.h"
 
-namespace engine {
+namespace engine
+{
 
 class TppDataPipeline;
 class TppPicture;
@@ -52,9 +53,10 @@ using TppNotifyEvent = std::function<void(rtl::TObject *sender)>;
 
 // A field of a pipeline: its name in the source, the name shown to the user and what the
 // engine needs to lay it out and link it.
-class TppField : public rtl::TComponent {
+class TppField : public rtl::TComponent
+{
     RTL_CLASS(TppField)
-public:
+  public:
     explicit TppField(rtl::TComponent *owner = nullptr);
     ~TppField() override;
 
@@ -92,7 +94,7 @@ public:
     bool HasParent() const override { return m_pipeline != nullptr; }
     rtl::TComponent *GetParentComponent() const override;
 
-private:
+  private:
     TppDataPipeline *m_pipeline = nullptr;
     rtl::String m_fieldName;
     rtl::String m_fieldAlias;
@@ -108,9 +110,10 @@ private:
 
 // One link of a detail pipeline to its master: the detail record belongs to the master
 // record when the detail field's value equals the master field's value.
-class TppMasterFieldLink : public rtl::TCollectionItem {
+class TppMasterFieldLink : public rtl::TCollectionItem
+{
     RTL_CLASS(TppMasterFieldLink)
-public:
+  public:
     explicit TppMasterFieldLink(rtl::TCollection *collection);
 
     const rtl::String &MasterFieldName() const { return m_masterFieldName; }
@@ -120,14 +123,15 @@ public:
     rtl::String DisplayName() const override;
     void Assign(rtl::TPersistent *source) override;
 
-private:
+  private:
     rtl::String m_masterFieldName;
     rtl::String m_detailFieldName;
 };
 
-class TppMasterFieldLinks : public rtl::TCollection {
+class TppMasterFieldLinks : public rtl::TCollection
+{
     RTL_CLASS(TppMasterFieldLinks)
-public:
+  public:
     TppMasterFieldLinks();
     TppMasterFieldLink *Items(int index) const;
     TppMasterFieldLink *Add(const rtl::String &masterFieldName, const rtl::String &detailFieldName);
@@ -143,9 +147,10 @@ struct TppBookmark {
     explicit operator bool() const { return value != nullptr || recordNo != 0; }
 };
 
-class TppDataPipeline : public rtl::TComponent {
+class TppDataPipeline : public rtl::TComponent
+{
     RTL_CLASS(TppDataPipeline)
-public:
+  public:
     explicit TppDataPipeline(rtl::TComponent *owner = nullptr);
     ~TppDataPipeline() override;
 
@@ -161,9 +166,9 @@ public:
 
     // ---- fields ----
     int32_t FieldCount() const { return int32_t(m_fields.size()); }
-    TppField *Fields(int32_t index) const; // EListError on a bad index
-    TppField *FieldByName(std::u16string_view fieldName) const;      // null when unknown
-    TppField *FieldByFieldAlias(std::u16string_view alias) const;    // null when unknown
+    TppField *Fields(int32_t index) const;                        // EListError on a bad index
+    TppField *FieldByName(std::u16string_view fieldName) const;   // null when unknown
+    TppField *FieldByFieldAlias(std::u16string_view alias) const; // null when unknown
     TppField *AddField(const rtl::String &fieldName, TppDataType type, int32_t displayWidth = 0,
                        int32_t fieldLength = 0);
     void RemoveField(TppField *field);
@@ -251,7 +256,7 @@ public:
     TppNotifyEvent OnRecordPositionChange; // after any move of the current record
     TppNotifyEvent OnTraversal;            // after First and every Next that found a record
 
-protected:
+  protected:
     // ---- steps of a concrete pipeline ----
     virtual void OpenDataSet() {}
     virtual void CloseDataSet() {}
@@ -276,13 +281,18 @@ protected:
     // Re-reads Bof and Eof from the source (and the master range) and announces the record
     // position change.
     void UpdateState();
+    // Forgets the traversal (the source closed or changed under the pipeline).
+    void ResetState();
+    // Whether the source had no records when the state was last read (field readers use it
+    // instead of asking the source again for every value).
+    bool NoRecords() const { return m_noRecords; }
     void RecordPositionChanged();
     void Notification(rtl::TComponent *component, rtl::TOperation operation) override;
 
     // For field readers: the field definition (null when unknown).
     TppField *definedField(std::u16string_view fieldName) const { return FieldByName(fieldName); }
 
-private:
+  private:
     friend class TppField;
     bool currentDetailMatchesMaster();
     void detachFromMaster();
@@ -300,8 +310,13 @@ private:
     int32_t m_rangeEndCount = 0;
     bool m_skipWhenNoRecords = false;
 
+    // The field found by the last FieldByName: the same name asked again skips the search.
+    mutable TppField *m_lastField = nullptr;
+    bool m_opened = false;
+    bool m_rebuilding = false;
     bool m_bof = true;
     bool m_eof = true;
+    bool m_noRecords = true;
     bool m_rangeEnded = false;
     int32_t m_recordNo = 0;
     int32_t m_traversalCount = 0;

@@ -8,16 +8,18 @@
 
 #include "engine/data/TppDataPipeline.h"
 
-namespace engine {
+namespace engine
+{
 
-class TppMemoryPipeline : public TppDataPipeline {
+class TppMemoryPipeline : public TppDataPipeline
+{
     RTL_CLASS(TppMemoryPipeline)
-public:
+  public:
     explicit TppMemoryPipeline(rtl::TComponent *owner = nullptr);
 
     // Defines a column of the rows (and the pipeline field of that name).
-    void AddField(const rtl::String &fieldName, TppDataType type, int32_t displayWidth = 0,
-                  int32_t fieldLength = 0);
+    TppField *AddField(const rtl::String &fieldName, TppDataType type, int32_t displayWidth = 0,
+                       int32_t fieldLength = 0);
     // One value per column, in the order of AddField; missing values are empty.
     void AddRow(std::vector<rtl::Variant> values);
     void ClearRows();
@@ -36,8 +38,12 @@ public:
                 TppLocateOptions options) override;
     void GetFieldNames(rtl::TStrings &list) override;
 
-protected:
-    void OpenDataSet() override { m_open = true; m_current = m_rows.empty() ? -1 : 0; }
+  protected:
+    void OpenDataSet() override
+    {
+        m_open = true;
+        GotoFirstRecord();
+    }
     void CloseDataSet() override { m_open = false; }
     bool IsDataSetActive() override { return m_open; }
     void GotoFirstRecord() override;
@@ -53,7 +59,7 @@ protected:
     bool BookmarkValueValid(void *bookmark) override;
     int32_t CompareBookmarkValues(void *a, void *b) override;
 
-private:
+  private:
     int32_t columnOf(std::u16string_view fieldName) const;
     const rtl::Variant *cell(std::u16string_view fieldName) const;
 
@@ -61,8 +67,8 @@ private:
     std::vector<TppDataType> m_types;
     std::vector<std::vector<rtl::Variant>> m_rows;
     bool m_open = false;
-    bool m_bof = true;  // moved before the first row
-    bool m_eof = true;  // moved past the last row
+    bool m_bof = true; // moved before the first row
+    bool m_eof = true; // moved past the last row
     int32_t m_current = -1;
     int32_t m_locateCount = 0;
 };

@@ -13,7 +13,8 @@
 #include "rtl/streams.h"
 #include "rtl/tcomponent.h"
 
-namespace engine {
+namespace engine
+{
 
 enum class TppGraphicKind : int32_t { None, Bitmap, JPEG, GIF, PNG };
 
@@ -21,9 +22,10 @@ enum class TppGraphicKind : int32_t { None, Bitmap, JPEG, GIF, PNG };
 // "BM" bitmap; anything else None.
 TppGraphicKind DetectGraphicKind(const uint8_t *bytes, size_t size);
 
-class TppPicture : public rtl::TPersistent {
+class TppPicture : public rtl::TPersistent
+{
     RTL_CLASS(TppPicture)
-public:
+  public:
     TppPicture() = default;
 
     TppGraphicKind Kind() const { return m_kind; }
@@ -40,18 +42,19 @@ public:
     void Clear();
     void Assign(rtl::TPersistent *source) override;
 
-private:
+  private:
     TppGraphicKind m_kind = TppGraphicKind::None;
     std::shared_ptr<const ImageData> m_image;
 };
 
-class TppImageComponent : public rtl::TComponent {
+class TppImageComponent : public rtl::TComponent
+{
     RTL_CLASS(TppImageComponent)
-public:
+  public:
     explicit TppImageComponent(rtl::TComponent *owner = nullptr);
     TppPicture *Picture() { return &m_picture; }
 
-private:
+  private:
     TppPicture m_picture;
 };
 

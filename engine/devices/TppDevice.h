@@ -16,7 +16,8 @@
 #include "engine/pages/Page.h"
 #include "rtl/tcomponent.h"
 
-namespace engine {
+namespace engine
+{
 
 // Data-export formats of the "TextFile" device.
 enum class TextFileType : uint8_t { Comma, Tab, Semicolon, Space, FixedLength };
@@ -24,9 +25,10 @@ enum class TextFileType : uint8_t { Comma, Tab, Semicolon, Space, FixedLength };
 // Byte encodings of the text devices.
 enum class TextEncoding : uint8_t { Cp1250, Utf8, Utf8Bom };
 
-class TppDevice : public rtl::TComponent {
+class TppDevice : public rtl::TComponent
+{
     RTL_CLASS(TppDevice)
-public:
+  public:
     explicit TppDevice(rtl::TComponent *owner);
     ~TppDevice() override;
 
@@ -69,13 +71,13 @@ public:
     const JobInfo &Job() const { return m_job; }
     int32_t PagesReceived() const { return m_pagesReceived; }
 
-protected:
+  protected:
     // The font of a command, through the job's font table (a default font without a table).
     const FontSpec &fontAt(int32_t index) const;
 
     TextEncoding m_encoding = TextEncoding::Cp1250;
 
-private:
+  private:
     rtl::String m_fileName;
     int32_t m_charactersPerLine = 120;
     int32_t m_linesPerPage = 66;

@@ -11,9 +11,13 @@
 
 #include "rtl/exceptions.h"
 
-namespace engine {
+namespace engine
+{
 
-namespace detail {
+namespace detail
+{
+namespace
+{ // file-local: other engine files have their own helpers
 
 constexpr uint32_t tagOf(const char t[4])
 {
@@ -89,6 +93,7 @@ uint32_t checksum(std::string_view s)
 std::mutex g_cacheMutex;
 std::map<std::pair<std::string, int>, std::shared_ptr<const TrueTypeFont>> g_cache;
 
+} // namespace
 } // namespace detail
 
 using detail::Reader;
@@ -274,8 +279,8 @@ void TrueTypeFont::parse(int faceIndex)
             for (uint32_t c = first; c <= last && c < 0x10000; ++c)
                 setGlyph(c, g + (c - first));
             if (last >= 0x10000)
-                m_supplementary.push_back({std::max(first, 0x10000u), last,
-                                           g + (std::max(first, 0x10000u) - first)});
+                m_supplementary.push_back(
+                    {std::max(first, 0x10000u), last, g + (std::max(first, 0x10000u) - first)});
         }
         std::sort(m_supplementary.begin(), m_supplementary.end(),
                   [](const Range &a, const Range &b) { return a.first < b.first; });
@@ -408,8 +413,8 @@ std::string TrueTypeFont::subset(const std::vector<uint16_t> &glyphs) const
         return std::string(m_data, t.offset, t.length);
     };
     std::string head = copyOf("head");
-    detail::set32(head, 8, 0);   // checkSumAdjustment, set below
-    head[50] = 0, head[51] = 1;  // long loca offsets
+    detail::set32(head, 8, 0);  // checkSumAdjustment, set below
+    head[50] = 0, head[51] = 1; // long loca offsets
     std::vector<std::pair<std::string, std::string>> out;
     out.emplace_back("head", head);
     out.emplace_back("hhea", copyOf("hhea"));

@@ -16,10 +16,12 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 
-class TrueTypeFont {
-public:
+class TrueTypeFont
+{
+  public:
     // Parses the face (index into a collection file, 0 for a single font); cached.
     static std::shared_ptr<const TrueTypeFont> load(const std::string &path, int faceIndex = 0);
     // Parses font bytes held in memory (tests, fonts stored elsewhere); not cached.
@@ -67,7 +69,7 @@ public:
         uint32_t offset = 0, length = 0;
     };
 
-private:
+  private:
     TrueTypeFont() = default;
     void parse(int faceIndex);
     uint16_t supplementaryGlyph(char32_t c) const;

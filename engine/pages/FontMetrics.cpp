@@ -11,9 +11,13 @@
 #include "rtl/casemap.h"
 #include "rtl/exceptions.h"
 
-namespace engine {
+namespace engine
+{
 
-namespace detail {
+namespace detail
+{
+namespace
+{ // file-local: other engine files have their own helpers
 
 // Windows families the templates name, mapped to the metric-compatible fonts we ship with.
 const char *mappedFamily(std::u16string_view family)
@@ -23,10 +27,14 @@ const char *mappedFamily(std::u16string_view family)
         const char *to;
     };
     static const Map maps[] = {
-        {u"arial", "Liberation Sans"},       {u"helvetica", "Liberation Sans"},
-        {u"ms sans serif", "Liberation Sans"}, {u"tahoma", "Liberation Sans"},
-        {u"times new roman", "Liberation Serif"}, {u"times", "Liberation Serif"},
-        {u"courier new", "Liberation Mono"}, {u"courier", "Liberation Mono"},
+        {u"arial", "Liberation Sans"},
+        {u"helvetica", "Liberation Sans"},
+        {u"ms sans serif", "Liberation Sans"},
+        {u"tahoma", "Liberation Sans"},
+        {u"times new roman", "Liberation Serif"},
+        {u"times", "Liberation Serif"},
+        {u"courier new", "Liberation Mono"},
+        {u"courier", "Liberation Mono"},
     };
     std::u16string lower;
     for (char16_t c : family)
@@ -84,8 +92,7 @@ struct Key {
 struct KeyHash {
     size_t operator()(const Key &k) const
     {
-        return std::hash<std::u16string>()(k.name) ^ std::hash<double>()(k.size) * 31 ^
-               k.style;
+        return std::hash<std::u16string>()(k.name) ^ std::hash<double>()(k.size) * 31 ^ k.style;
     }
 };
 std::unordered_map<Key, std::unique_ptr<FontMetrics>, KeyHash> g_metrics;
@@ -94,6 +101,7 @@ std::unordered_map<Key, std::unique_ptr<FontMetrics>, KeyHash> g_metrics;
 thread_local const FontMetrics *t_lastMetrics = nullptr;
 thread_local FontSpec t_lastSpec;
 
+} // namespace
 } // namespace detail
 
 ResolvedFont resolveFontFile(std::u16string_view family, uint8_t style)
@@ -171,8 +179,8 @@ const FontMetrics &FontMetrics::of(const FontSpec &spec)
     return *found;
 }
 
-std::vector<rtl::String> wrapText(const FontSpec &fontSpec, std::u16string_view text,
-                                  Micron width, bool wordWrap)
+std::vector<rtl::String> wrapText(const FontSpec &fontSpec, std::u16string_view text, Micron width,
+                                  bool wordWrap)
 {
     const FontMetrics &fm = FontMetrics::of(fontSpec);
     const TrueTypeFont &font = fm.font();

@@ -19,12 +19,14 @@
 
 #include "engine/pages/Page.h"
 
-namespace engine {
+namespace engine
+{
 
 class TrueTypeFont;
 
-class FontMetrics {
-public:
+class FontMetrics
+{
+  public:
     // Cached per spec (name compared as given, size and style; colour does not matter).
     // The reference stays valid for the life of the process.
     static const FontMetrics &of(const FontSpec &spec);
@@ -48,7 +50,7 @@ public:
 
     FontMetrics(std::shared_ptr<const TrueTypeFont> font, double size);
 
-private:
+  private:
     std::shared_ptr<const TrueTypeFont> m_font;
     double m_size;
     double m_unitScale; // micrometres per font unit

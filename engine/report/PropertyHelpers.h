@@ -18,6 +18,7 @@
 #include <type_traits>
 
 #include "kxrb/object.hpp"
+#include "rtl/ansistring.h"
 #include "rtl/tobject.h"
 #include "rtl/ustring.h"
 #include "rtl/variant.h"
@@ -32,6 +33,18 @@ template <> struct PropertyValue<rtl::String> {
     static rtl::String take(const void *raw)
     {
         return rtl::String::fromKx(*static_cast<const KxStr *>(raw));
+    }
+};
+
+template <> struct PropertyValue<rtl::AnsiString> {
+    static constexpr int32_t kind = kxtAnsiString;
+    static void put(void *raw, const rtl::AnsiString &v)
+    {
+        *static_cast<KxAnsiStr *>(raw) = v.detach();
+    }
+    static rtl::AnsiString take(const void *raw)
+    {
+        return rtl::AnsiString::fromKx(*static_cast<const KxAnsiStr *>(raw));
     }
 };
 

@@ -27,7 +27,8 @@ RTL_DEFINE_CLASS(TppDBPipeline, engine::TppDataPipeline, u"ppDBPipe", [](kxrb::C
                &setFlag<P, &P::SetRefreshAfterPost>);
 })
 
-namespace {
+namespace
+{
 
 constexpr std::u16string_view kPictureComponentName = u"TppDBPipeline_GetFieldAsPicture";
 
@@ -63,8 +64,7 @@ bool parseGuid(std::u16string_view s, KxGUID &g)
         bytes[i] = uint8_t(hi << 4 | lo);
         pos += 2;
     }
-    g.D1 = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 |
-              bytes[3];
+    g.D1 = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
     g.D2 = uint16_t(bytes[4] << 8 | bytes[5]);
     g.D3 = uint16_t(bytes[6] << 8 | bytes[7]);
     for (int i = 0; i < 8; ++i)

@@ -14,13 +14,15 @@
 #include "data/HostHandles.h"
 #include "engine/data/TppDataPipeline.h"
 
-namespace engine {
+namespace engine
+{
 class TppImageComponent;
 }
 
-class TppDBPipeline : public engine::TppDataPipeline {
+class TppDBPipeline : public engine::TppDataPipeline
+{
     RTL_CLASS(TppDBPipeline)
-public:
+  public:
     explicit TppDBPipeline(rtl::TComponent *owner = nullptr);
     ~TppDBPipeline() override;
 
@@ -81,7 +83,7 @@ public:
     // The field of that name through the field data link (null when the look-up fails).
     DB_RTTI::TField FindFieldThroughLink(const rtl::String &fieldName);
 
-protected:
+  protected:
     void OpenDataSet() override;
     void CloseDataSet() override;
     bool IsDataSetActive() override;
@@ -99,7 +101,7 @@ protected:
     bool BookmarkValueValid(void *bookmark) override;
     int32_t CompareBookmarkValues(void *a, void *b) override;
 
-private:
+  private:
     static void KXRB_CALL linkActiveChanged(void *self, void *sender);
     static void KXRB_CALL linkDataSetChanged(void *self, void *sender);
     void activeChanged();

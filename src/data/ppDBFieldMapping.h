@@ -6,7 +6,8 @@
 
 #include "kxrb/rbmgr.h"
 
-namespace DB_RTTI {
+namespace DB_RTTI
+{
 
 // Chosen from the low seven bits of the ordinal; any ordinal without an entry is a string.
 TppDataType HostFieldTypeToDataType(int32_t hostFieldType);

@@ -1,0 +1,80 @@
+// ReportGenerator: lays a report's bands out into pages and hands them to a device.
+//
+// One generation: the report's components are initialised, the report's pipeline is walked
+// from its first record, bands are placed top to bottom between the page header and the
+// page footer, and each finished page goes to the device at once — only the page being
+// built is in memory, whatever the number of records. When the report prints the page count
+// the generation runs twice; the first pass lays out without drawing and only counts pages.
+//
+// Layout rules: the page header (page header band) opens every page, the title follows it on
+// the first page, the page footer closes every page at the bottom margin; a band that does
+// not fit below the current position moves to the next page whole (bands are not split; one
+// taller than a whole page prints on its own page and is cut at the bottom margin); a
+// stretching component grows its band. Groups break on their break value (outer breaks
+// close inner groups); before a record's detail band prints, the report's calcs accumulate
+// it and its variables compute. A subreport prints its child report in the flow after the
+// band that holds it, once per printing of that band. Outline entries: the report's user
+// name (or document name) on the first page and every group header's break value on its
+// page, when the report's outline settings create nodes.
+//
+// Pipelines are opened before the generation (openPipelines), with the rule for a pipeline
+// that does not open at first: process messages, open again, and if still closed tell the
+// embedding (engineHooks().pipelineNotOpened) and go on without its records.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/pages/Page.h"
+#include "engine/report/TppReport.h"
+#include "rtl/exceptions.h"
+
+namespace engine {
+
+class TppDevice;
+class TppDataPipeline;
+
+// The error of a print: a pipeline that fails to open, a failed generation step.
+RTL_DECLARE_EXCEPTION(EPrintError, rtl::Exception);
+
+// The engine's text for a pipeline that cannot be opened.
+extern const char16_t *const kPipelineNotOpenedText;
+
+// Opens a pipeline for a generation (see the top of this file); errors as EPrintError.
+void openPipelineForGeneration(TppDataPipeline *pipeline);
+
+class ReportGenerator {
+public:
+    explicit ReportGenerator(TppReport &report);
+    ~ReportGenerator();
+    ReportGenerator(const ReportGenerator &) = delete;
+    ReportGenerator &operator=(const ReportGenerator &) = delete;
+
+    // Every pipeline the report reads (its own, its groups', its components', its child
+    // reports' and their masters'), each once, masters first.
+    std::vector<TppDataPipeline *> pipelines() const;
+    // BeforeOpenDataPipelines, open each pipeline that is not active, AfterOpenDataPipelines.
+    void openPipelines();
+    // Closes the pipelines openPipelines opened.
+    void closePipelines();
+
+    // Generates onto device (null: count only): StartJob, pages, EndJob. cancelled is asked
+    // between pages; a true answer cancels the device's job and ends the generation.
+    // Errors cancel the device's job and propagate.
+    void generate(TppDevice *device, const std::function<bool()> &cancelled = {});
+
+    int32_t pageCount() const { return m_pageCount; }
+    bool wasCancelled() const { return m_cancelled; }
+    const FontTable &fonts() const { return m_fonts; }
+
+private:
+    struct Pass;
+
+    TppReport &m_report;
+    FontTable m_fonts;
+    std::vector<TppDataPipeline *> m_opened;
+    int32_t m_pageCount = 0;
+    bool m_cancelled = false;
+};
+
+} // namespace engine

@@ -1,0 +1,41 @@
+// Field values as text.
+#include "engine/report/TppDBText.h"
+
+#include "engine/data/TppDataPipeline.h"
+#include "engine/formats/DisplayFormat.h"
+#include "engine/report/PropertyHelpers.h"
+
+namespace engine {
+
+RTL_DEFINE_CLASS(TppDBText, TppCustomText, u"ppCtrls", [](kxrb::ClassBuilder &b) {
+    TppComponent::describeDataProperties(b);
+})
+
+TppDBText::TppDBText(rtl::TComponent *owner) : TppCustomText(owner) {}
+
+rtl::String TppDBText::GetText()
+{
+    return fieldDisplayText(DataPipeline(), DataField(), DisplayFormat());
+}
+
+rtl::String fieldDisplayText(TppDataPipeline *pipeline, const rtl::String &fieldName,
+                             const rtl::String &displayFormat)
+{
+    if (!pipeline || fieldName.isEmpty() || !pipeline->Active() || pipeline->RecordNo() == 0)
+        return rtl::String();
+    const TppDataType type = pipeline->GetFieldDataType(fieldName);
+    switch (type) {
+    case dtString:
+    case dtChar:
+    case dtMemo:
+        // Texts print as they stand; a display format does not apply to them.
+        return pipeline->GetFieldAsString(fieldName);
+    case dtBLOB:
+    case dtGraphic:
+        return rtl::String();
+    default:
+        return FormatValue(displayFormat, pipeline->GetFieldValue(fieldName), type);
+    }
+}
+
+} // namespace engine

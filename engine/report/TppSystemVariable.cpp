@@ -1,0 +1,77 @@
+// Page numbers, page counts, dates and times.
+#include "engine/report/TppSystemVariable.h"
+
+#include "engine/report/PropertyHelpers.h"
+#include "engine/report/TppCustomReport.h"
+#include "engine/report/TppReport.h"
+#include "rtl/datetime.h"
+#include "rtl/numconv.h"
+
+namespace engine {
+
+RTL_DEFINE_CLASS(TppSystemVariable, TppCustomText, u"ppCtrls", [](kxrb::ClassBuilder &b) {
+    publish<&TppSystemVariable::VarType, &TppSystemVariable::SetVarType>(b, u"VarType");
+})
+
+TppSystemVariable::TppSystemVariable(rtl::TComponent *owner) : TppCustomText(owner) {}
+
+namespace {
+
+rtl::String number(int32_t n)
+{
+    return rtl::IntToStr(n);
+}
+
+// "%d" replaced in turn by the values; the rest as it stands.
+rtl::String fillIn(std::u16string_view pattern, std::initializer_list<int32_t> values)
+{
+    rtl::String out;
+    auto it = values.begin();
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == u'%' && i + 1 < pattern.size() && pattern[i + 1] == u'd') {
+            if (it != values.end())
+                out += number(*it++);
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+rtl::String TppSystemVariable::GetText()
+{
+    TppCustomReport *report = Report();
+    TppPrintState none;
+    const TppPrintState &st = report ? report->PrintState() : none;
+    const double moment = st.printing ? st.printDateTime : double(rtl::Now());
+    const rtl::String &fmt = DisplayFormat();
+    switch (m_varType) {
+    case vtPageNo:
+        return number(st.pageNo);
+    case vtPageCount:
+        return number(st.absolutePageCount);
+    case vtPageNoDesc:
+        return fillIn(fmt.isEmpty() ? std::u16string_view(u"Page %d") : fmt.view(), {st.pageNo});
+    case vtPageSetDesc:
+        return fillIn(fmt.isEmpty() ? std::u16string_view(u"Page %d of %d") : fmt.view(),
+                      {st.absolutePageNo, st.absolutePageCount});
+    case vtDate:
+        return fmt.isEmpty() ? rtl::DateToStr(moment) : rtl::FormatDateTime(fmt.view(), moment);
+    case vtTime:
+        return fmt.isEmpty() ? rtl::TimeToStr(moment) : rtl::FormatDateTime(fmt.view(), moment);
+    case vtDateTime:
+    case vtPrintDateTime:
+        return fmt.isEmpty() ? rtl::DateTimeToStr(moment)
+                             : rtl::FormatDateTime(fmt.view(), moment);
+    case vtDocumentName: {
+        TppReport *main = MainReport();
+        return main ? main->DocumentName() : rtl::String();
+    }
+    }
+    return rtl::String();
+}
+
+} // namespace engine

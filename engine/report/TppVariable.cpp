@@ -1,0 +1,86 @@
+// Values computed by events.
+#include "engine/report/TppVariable.h"
+
+#include "engine/formats/DisplayFormat.h"
+#include "engine/report/PropertyHelpers.h"
+#include "engine/report/TppGroup.h"
+
+namespace engine {
+
+RTL_DEFINE_CLASS(TppVariable, TppCustomText, u"ppVar", [](kxrb::ClassBuilder &b) {
+    publish<&TppVariable::DataType, &TppVariable::SetDataType>(b, u"DataType");
+    publish<&TppVariable::ResetGroup, &TppVariable::SetResetGroup>(b, u"ResetGroup");
+})
+
+TppVariable::TppVariable(rtl::TComponent *owner) : TppCustomText(owner) {}
+
+void TppVariable::SetResetGroup(TppGroup *g)
+{
+    if (m_resetGroup == g)
+        return;
+    if (m_resetGroup)
+        m_resetGroup->RemoveFreeNotification(this);
+    m_resetGroup = g;
+    if (g)
+        g->FreeNotification(this);
+}
+
+void TppVariable::Notification(rtl::TComponent *component, rtl::TOperation operation)
+{
+    TppCustomText::Notification(component, operation);
+    if (operation == rtl::opRemove && component == m_resetGroup)
+        m_resetGroup = nullptr;
+}
+
+rtl::String TppVariable::GetText()
+{
+    return FormatValue(DisplayFormat(), m_value, m_dataType);
+}
+
+void TppVariable::Init()
+{
+    Reset();
+}
+
+void TppVariable::Reset()
+{
+    switch (m_dataType) {
+    case dtString:
+    case dtChar:
+    case dtMemo:
+        m_value = rtl::Variant(rtl::String());
+        break;
+    case dtBoolean:
+        m_value = rtl::Variant(false);
+        break;
+    case dtDate:
+    case dtTime:
+    case dtDateTime:
+        m_value = rtl::Variant::fromDate(0);
+        break;
+    case dtInteger:
+    case dtLongint:
+    case dtLargeInt:
+        m_value = rtl::Variant(int32_t(0));
+        break;
+    case dtCurrency:
+        m_value = rtl::Variant(rtl::Currency());
+        break;
+    case dtSingle:
+    case dtDouble:
+    case dtExtended:
+        m_value = rtl::Variant(0.0);
+        break;
+    default:
+        m_value = rtl::Variant();
+        break;
+    }
+}
+
+void TppVariable::Calc()
+{
+    if (OnCalc)
+        OnCalc(this, m_value);
+}
+
+} // namespace engine
