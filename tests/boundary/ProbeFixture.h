@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "KeepQtResident.h"
 #include "TestHost.h"
 
 namespace testhost

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "KeepQtResident.h"
 #include "TestHost.h"
 
 using namespace testhost;
@@ -24,8 +25,14 @@ std::set<std::string> definedDynamicSymbols(const char *path)
         std::string s(line);
         while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
             s.pop_back();
+        // "address TYPE name"; a lowercase type other than u, v and w marks a local
+        // symbol, which is not exported even though it sits in the dynamic table.
         auto sp = s.rfind(' ');
-        if (sp != std::string::npos)
+        if (sp == std::string::npos || sp < 2)
+            continue;
+        char type = s[sp - 1];
+        bool local = type >= 'a' && type <= 'z' && type != 'u' && type != 'v' && type != 'w';
+        if (!local)
             out.insert(s.substr(sp + 1));
     }
     pclose(p);

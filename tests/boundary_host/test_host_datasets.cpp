@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../boundary/KeepQtResident.h"
 #include "app/resolver.h"
 #include "data/database_procedures.h"
 #include "data/field.h"
