@@ -49,8 +49,8 @@ uint32_t SetTimer(uint32_t intervalMs, TimerProc proc, bool periodic)
     uint32_t id = l.nextId++;
     if (l.nextId == 0)
         l.nextId = 1;
-    l.timers[id] =
-        Timer{intervalMs, std::move(proc), periodic, Clock::now() + std::chrono::milliseconds(intervalMs)};
+    l.timers[id] = Timer{intervalMs, std::move(proc), periodic,
+                         Clock::now() + std::chrono::milliseconds(intervalMs)};
     return id;
 }
 

@@ -9,9 +9,11 @@
 #include "rtl/formatsettings.h"
 #include "rtl/numconv.h"
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 // Beyond this a double has no digits left to round.
 constexpr int kGeneralPlaces = 15;

@@ -20,7 +20,8 @@
 #include "kxrb/rbmgr.h"
 #include "rtl/variant.h"
 
-namespace engine {
+namespace engine
+{
 
 // dtInteger, dtSingle, dtDouble, dtExtended, dtCurrency, dtLargeInt, dtLongint.
 bool IsNumericDataType(TppDataType type);

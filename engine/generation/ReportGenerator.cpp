@@ -14,7 +14,8 @@
 #include "engine/report/TppVariable.h"
 #include "rtl/datetime.h"
 
-namespace engine {
+namespace engine
+{
 
 const char16_t *const kPipelineNotOpenedText = u"Nie można otworzyć potoku danych";
 
@@ -25,13 +26,13 @@ void openPipelineForGeneration(TppDataPipeline *pipeline)
     try {
         pipeline->Open();
     } catch (const EDataError &e) {
-        throw EPrintError((pipeline->UserName() + u": " + kPipelineNotOpenedText + u".\r\n\r\n" +
-                           e.Message())
-                              .view());
+        throw EPrintError(
+            (pipeline->UserName() + u": " + kPipelineNotOpenedText + u".\r\n\r\n" + e.Message())
+                .view());
     } catch (const rtl::EDatabaseError &e) {
-        throw EPrintError((pipeline->UserName() + u": " + kPipelineNotOpenedText + u".\r\n\r\n" +
-                           e.Message())
-                              .view());
+        throw EPrintError(
+            (pipeline->UserName() + u": " + kPipelineNotOpenedText + u".\r\n\r\n" + e.Message())
+                .view());
     }
     if (pipeline->Active())
         return;
@@ -50,7 +51,8 @@ void openPipelineForGeneration(TppDataPipeline *pipeline)
 
 // ---------------------------------------------------------------------------------------------
 
-namespace {
+namespace
+{
 
 // Moves a command by (dx, dy).
 void translate(DrawCommand &cmd, Micron dx, Micron dy)
@@ -84,15 +86,15 @@ struct ReportGenerator::Pass {
         const TppPrinterSetup *ps = report.PrinterSetup();
         paperWidth = ps->printedWidth();
         paperHeight = ps->printedHeight();
-        orientation = ps->Orientation() == poLandscape ? Orientation::Landscape
-                                                       : Orientation::Portrait;
+        orientation =
+            ps->Orientation() == poLandscape ? Orientation::Landscape : Orientation::Portrait;
         marginLeft = ps->mmMarginLeft();
         marginTop = ps->mmMarginTop();
         marginBottom = ps->mmMarginBottom();
         header = report.Header();
         footer = report.Footer();
-        bodyBottom = paperHeight - marginBottom -
-                     (footer && footer->Visible() ? footer->mmHeight() : 0);
+        bodyBottom =
+            paperHeight - marginBottom - (footer && footer->Visible() ? footer->mmHeight() : 0);
         outline = report.OutlineSettings()->CreateNode();
         exportRecords = device && device->WantsRecords() && !measure;
     }

@@ -29,7 +29,8 @@
 #include "engine/report/TppReport.h"
 #include "rtl/exceptions.h"
 
-namespace engine {
+namespace engine
+{
 
 class TppDevice;
 class TppDataPipeline;
@@ -43,8 +44,9 @@ extern const char16_t *const kPipelineNotOpenedText;
 // Opens a pipeline for a generation (see the top of this file); errors as EPrintError.
 void openPipelineForGeneration(TppDataPipeline *pipeline);
 
-class ReportGenerator {
-public:
+class ReportGenerator
+{
+  public:
     explicit ReportGenerator(TppReport &report);
     ~ReportGenerator();
     ReportGenerator(const ReportGenerator &) = delete;
@@ -67,7 +69,7 @@ public:
     bool wasCancelled() const { return m_cancelled; }
     const FontTable &fonts() const { return m_fonts; }
 
-private:
+  private:
     struct Pass;
 
     TppReport &m_report;

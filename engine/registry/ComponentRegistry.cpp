@@ -5,9 +5,11 @@
 
 #include "engine/registry/EngineHooks.h"
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 std::vector<TppComponentRegistration> &registrations()
 {
@@ -23,8 +25,8 @@ std::vector<rtl::String> &pages()
 
 } // namespace
 
-void RegisterComponent(const KxClassDescriptor *descriptor, const rtl::String &page,
-                       int position, const rtl::String &hint, rtl::TComponentFactory factory)
+void RegisterComponent(const KxClassDescriptor *descriptor, const rtl::String &page, int position,
+                       const rtl::String &hint, rtl::TComponentFactory factory)
 {
     if (factory)
         rtl::RegisterClass(descriptor, factory);
@@ -40,10 +42,9 @@ void RegisterComponent(const KxClassDescriptor *descriptor, const rtl::String &p
 void UnregisterComponent(const KxClassDescriptor *descriptor)
 {
     auto &r = registrations();
-    r.erase(std::remove_if(r.begin(), r.end(),
-                           [&](const TppComponentRegistration &x) {
-                               return x.descriptor == descriptor;
-                           }),
+    r.erase(std::remove_if(
+                r.begin(), r.end(),
+                [&](const TppComponentRegistration &x) { return x.descriptor == descriptor; }),
             r.end());
 }
 

@@ -6,7 +6,8 @@
 
 #include "rtl/classregistry.h"
 
-namespace engine {
+namespace engine
+{
 
 struct TppComponentRegistration {
     const KxClassDescriptor *descriptor = nullptr;
@@ -18,9 +19,8 @@ struct TppComponentRegistration {
 
 // Registers (again: replaces) the class on a page. With a factory the class is also
 // registered with the streaming class registry; without one it must be there already.
-void RegisterComponent(const KxClassDescriptor *descriptor, const rtl::String &page,
-                       int position, const rtl::String &hint,
-                       rtl::TComponentFactory factory = nullptr);
+void RegisterComponent(const KxClassDescriptor *descriptor, const rtl::String &page, int position,
+                       const rtl::String &hint, rtl::TComponentFactory factory = nullptr);
 template <class T>
 void RegisterComponent(const rtl::String &page, int position, const rtl::String &hint)
 {

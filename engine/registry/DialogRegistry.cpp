@@ -4,9 +4,11 @@
 #include "engine/registry/EngineHooks.h"
 #include "engine/registry/StandardDialogs.h"
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 struct DialogEntry {
     rtl::String abstractName;

@@ -11,7 +11,8 @@
 
 #include "rtl/classregistry.h"
 
-namespace engine {
+namespace engine
+{
 
 // Drops whatever was registered for abstractName, registers the class with the streaming
 // class registry and records it.

@@ -45,7 +45,10 @@ rtl::String defaultSeparatorLabel()
     return rtl::String(u"Znak parametru konfiguracji: ?");
 }
 
-void defaultProcessMessages() { rtl::ProcessMessages(); }
+void defaultProcessMessages()
+{
+    rtl::ProcessMessages();
+}
 
 const EngineHooks kDefaults = {
     defaultRound,           defaultCompareText,    defaultCompareStr,     defaultPipelineNotOpened,

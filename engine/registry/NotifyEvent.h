@@ -8,7 +8,8 @@
 #include "kxrb/types.h"
 #include "rtl/tobject.h"
 
-namespace engine {
+namespace engine
+{
 
 struct TNotifyEvent {
     using Code = void(KXRB_CALL *)(void *data, rtl::TObject *sender);
@@ -30,10 +31,9 @@ struct TNotifyEvent {
     // A handler bound to a member function: TNotifyEvent::of<&TFoo::Handler>(foo).
     template <auto Member, class C> static TNotifyEvent of(C *object)
     {
-        return TNotifyEvent{[](void *data, rtl::TObject *sender) {
-                                (static_cast<C *>(data)->*Member)(sender);
-                            },
-                            object};
+        return TNotifyEvent{
+            [](void *data, rtl::TObject *sender) { (static_cast<C *>(data)->*Member)(sender); },
+            object};
     }
     KxMethod toKx() const { return KxMethod{reinterpret_cast<void *>(code), data}; }
     static TNotifyEvent fromKx(const KxMethod &m)

@@ -12,9 +12,11 @@
 
 #include "rtl/messageloop.h"
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 QString toQ(const rtl::String &s)
 {

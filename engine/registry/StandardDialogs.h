@@ -11,7 +11,8 @@
 #include "engine/registry/TppCustomCancelDialog.h"
 #include "engine/registry/TppCustomTemplateErrorDialog.h"
 
-namespace engine {
+namespace engine
+{
 
 class TppTemplateErrorDialog : public TppCustomTemplateErrorDialog
 {

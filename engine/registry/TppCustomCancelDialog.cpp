@@ -3,9 +3,11 @@
 
 #include "rtl/messageloop.h"
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 // The classic delay between showing the dialog and starting the job: long enough for the
 // window to appear, short enough to go unnoticed.
 constexpr uint32_t kShowModalDelayMs = 10;

@@ -12,7 +12,8 @@
 #include "engine/registry/NotifyEvent.h"
 #include "rtl/tcomponent.h"
 
-namespace engine {
+namespace engine
+{
 
 constexpr int mrNone = 0;
 constexpr int mrOk = 1;

@@ -1,13 +1,13 @@
 // The abstract template-error dialog.
 #include "engine/registry/TppCustomTemplateErrorDialog.h"
 
-namespace engine {
+namespace engine
+{
 
 RTL_DEFINE_CLASS(TppCustomTemplateErrorDialog, rtl::TComponent, u"ppTmplDlg",
                  [](kxrb::ClassBuilder &b) {
                      b.property<&TppCustomTemplateErrorDialog::kxGetErrorMessage,
-                                &TppCustomTemplateErrorDialog::kxSetErrorMessage>(
-                         u"ErrorMessage");
+                                &TppCustomTemplateErrorDialog::kxSetErrorMessage>(u"ErrorMessage");
                      b.property<&TppCustomTemplateErrorDialog::kxGetLanguage,
                                 &TppCustomTemplateErrorDialog::kxSetLanguage>(u"Language");
                  })

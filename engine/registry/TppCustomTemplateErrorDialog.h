@@ -11,7 +11,8 @@
 
 #include "rtl/tcomponent.h"
 
-namespace engine {
+namespace engine
+{
 
 enum TppLanguageType : int32_t { lgEnglish = 0, lgPolish = 1 };
 

@@ -3,9 +3,11 @@
 
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 struct MenuEntry {
     const KxClassDescriptor *componentClass;

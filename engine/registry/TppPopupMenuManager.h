@@ -6,7 +6,8 @@
 
 #include "rtl/classregistry.h"
 
-namespace engine {
+namespace engine
+{
 
 class TppPopupMenuManager
 {

@@ -8,7 +8,8 @@
 #include "rtl/casemap.h"
 #include "rtl/exceptions.h"
 
-namespace engine {
+namespace engine
+{
 
 TraParamList::TraParamList(std::vector<TraParam> params, bool hasResult, TppDataType resultType)
     : m_params(std::move(params)), m_values(m_params.size() + 1), m_hasResult(hasResult),
@@ -44,14 +45,14 @@ TppDataType DataTypeOfTypeName(std::u16string_view t)
         TppDataType type;
     };
     static const Map kMap[] = {
-        {u"Integer", dtInteger},     {u"Longint", dtLongint},     {u"Smallint", dtInteger},
-        {u"Shortint", dtInteger},    {u"Byte", dtInteger},        {u"Word", dtInteger},
-        {u"Cardinal", dtInteger},    {u"Int64", dtLargeInt},      {u"Double", dtDouble},
-        {u"Real", dtDouble},         {u"Single", dtSingle},       {u"Extended", dtExtended},
-        {u"Currency", dtCurrency},   {u"Boolean", dtBoolean},     {u"String", dtString},
-        {u"AnsiString", dtString},   {u"WideString", dtString},   {u"UnicodeString", dtString},
-        {u"Char", dtChar},           {u"TDateTime", dtDateTime},  {u"TDate", dtDate},
-        {u"TTime", dtTime},          {u"Variant", dtVariant},
+        {u"Integer", dtInteger},   {u"Longint", dtLongint},    {u"Smallint", dtInteger},
+        {u"Shortint", dtInteger},  {u"Byte", dtInteger},       {u"Word", dtInteger},
+        {u"Cardinal", dtInteger},  {u"Int64", dtLargeInt},     {u"Double", dtDouble},
+        {u"Real", dtDouble},       {u"Single", dtSingle},      {u"Extended", dtExtended},
+        {u"Currency", dtCurrency}, {u"Boolean", dtBoolean},    {u"String", dtString},
+        {u"AnsiString", dtString}, {u"WideString", dtString},  {u"UnicodeString", dtString},
+        {u"Char", dtChar},         {u"TDateTime", dtDateTime}, {u"TDate", dtDate},
+        {u"TTime", dtTime},        {u"Variant", dtVariant},
     };
     for (const Map &m : kMap)
         if (rtl::AnsiCompareText(m.name, t) == 0)
@@ -59,7 +60,8 @@ TppDataType DataTypeOfTypeName(std::u16string_view t)
     return dtVariant;
 }
 
-namespace {
+namespace
+{
 
 class SignatureParser
 {
@@ -133,8 +135,8 @@ class SignatureParser
     {
         skipBlanks();
         size_t start = m_pos;
-        while (m_pos < m_s.size() && (std::isalnum(m_s[m_pos] < 128 ? int(m_s[m_pos]) : 0) ||
-                                      m_s[m_pos] == u'_'))
+        while (m_pos < m_s.size() &&
+               (std::isalnum(m_s[m_pos] < 128 ? int(m_s[m_pos]) : 0) || m_s[m_pos] == u'_'))
             ++m_pos;
         return rtl::String(m_s.substr(start, m_pos - start));
     }

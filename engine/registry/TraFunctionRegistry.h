@@ -13,7 +13,8 @@
 #include "kxrb/rbmgr.h"
 #include "rtl/variant.h"
 
-namespace engine {
+namespace engine
+{
 
 struct TraParam {
     rtl::String name;

@@ -23,7 +23,8 @@
 #include "rtl/ustring.h"
 #include "rtl/variant.h"
 
-namespace engine::detail {
+namespace engine::detail
+{
 
 template <class T, class = void> struct PropertyValue;
 
@@ -50,7 +51,10 @@ template <> struct PropertyValue<rtl::AnsiString> {
 
 template <> struct PropertyValue<rtl::Variant> {
     static constexpr int32_t kind = kxtVariant;
-    static void put(void *raw, const rtl::Variant &v) { *static_cast<KxVariant *>(raw) = v.detach(); }
+    static void put(void *raw, const rtl::Variant &v)
+    {
+        *static_cast<KxVariant *>(raw) = v.detach();
+    }
     static rtl::Variant take(const void *raw)
     {
         return rtl::Variant::fromKx(*static_cast<const KxVariant *>(raw));
@@ -88,8 +92,7 @@ template <class E> struct PropertyValue<E, std::enable_if_t<std::is_enum_v<E>>> 
     static E take(const void *raw) { return E(*static_cast<const int32_t *>(raw)); }
 };
 
-template <class T>
-struct PropertyValue<T *, std::enable_if_t<std::is_base_of_v<rtl::TObject, T>>> {
+template <class T> struct PropertyValue<T *, std::enable_if_t<std::is_base_of_v<rtl::TObject, T>>> {
     static constexpr int32_t kind = kxtObject;
     static void put(void *raw, T *v)
     {
@@ -135,7 +138,8 @@ template <class C, class A, void (C::*S)(A)> struct PropertySetter<S> {
 
 } // namespace engine::detail
 
-namespace engine {
+namespace engine
+{
 
 // A read-write property.
 template <auto G, auto S> void publish(kxrb::ClassBuilder &b, std::u16string_view name)

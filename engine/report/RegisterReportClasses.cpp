@@ -16,7 +16,8 @@
 #include "engine/report/TppVariable.h"
 #include "rtl/classregistry.h"
 
-namespace engine {
+namespace engine
+{
 
 void RegisterReportClasses()
 {
@@ -56,7 +57,8 @@ void RegisterReportClasses()
     RegisterComponent<TppDBBarCode>(kData, 6, rtl::String(u"Kod kreskowy z bazy"));
 }
 
-namespace detail {
+namespace detail
+{
 // Referenced from TppReport.cpp so that a static link keeps this file.
 extern const bool reportClassesRegistered = (RegisterReportClasses(), true);
 } // namespace detail

@@ -3,9 +3,11 @@
 
 #include <cmath>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 // Micrometres per unit.
 double micronsPer(TppUnitType units)

@@ -15,7 +15,8 @@
 #include "rtl/ustring.h"
 #include "rtl/variant.h"
 
-namespace engine {
+namespace engine
+{
 
 using TppDataType = ::TppDataType;
 using TppSearchOperatorType = ::TppSearchOperatorType;
@@ -63,10 +64,10 @@ enum TppOrientation : int32_t { poPortrait = 0, poLandscape = 1 };
 enum TppDuplexType : int32_t { dpNone = 0, dpHorizontal = 1, dpVertical = 2 };
 
 enum TppVarType : int32_t {
-    vtPageNo = 0,       // "3"
-    vtPageCount = 1,    // "12"
-    vtPageNoDesc = 2,   // "Page 3"
-    vtPageSetDesc = 3,  // "Page 3 of 12"
+    vtPageNo = 0,      // "3"
+    vtPageCount = 1,   // "12"
+    vtPageNoDesc = 2,  // "Page 3"
+    vtPageSetDesc = 3, // "Page 3 of 12"
     vtDate = 4,
     vtTime = 5,
     vtDateTime = 6,

@@ -5,36 +5,32 @@
 #include "rtl/datetime.h"
 #include "rtl/numconv.h"
 
-namespace engine {
+namespace engine
+{
 
-RTL_DEFINE_CLASS(TppAutoSearchField, rtl::TCollectionItem, u"ppASField",
-                 [](kxrb::ClassBuilder &b) {
-                     using F = TppAutoSearchField;
-                     publish<&F::TableName, &F::SetTableName>(b, u"TableName");
-                     publish<&F::FieldName, &F::SetFieldName>(b, u"FieldName");
-                     publish<&F::FieldAlias, &F::SetFieldAlias>(b, u"FieldAlias");
-                     publish<&F::DataType, &F::SetDataType>(b, u"DataType");
-                     publish<&F::SearchOperator, &F::SetSearchOperator>(b, u"SearchOperator");
-                     publish<&F::SearchExpression, &F::SetSearchExpression>(b,
-                                                                            u"SearchExpression");
-                     publish<&F::ShowAllValues, &F::SetShowAllValues>(b, u"ShowAllValues");
-                     publish<&F::Mandatory, &F::SetMandatory>(b, u"Mandatory");
-                     publish<&F::FieldLength, &F::SetFieldLength>(b, u"FieldLength");
-                     publish<&F::SQLString, &F::SetSQLString>(b, u"SQLString");
-                     publish<&F::DataPipelineName, &F::SetDataPipelineName>(b,
-                                                                            u"DataPipelineName");
-                 })
+RTL_DEFINE_CLASS(TppAutoSearchField, rtl::TCollectionItem, u"ppASField", [](kxrb::ClassBuilder &b) {
+    using F = TppAutoSearchField;
+    publish<&F::TableName, &F::SetTableName>(b, u"TableName");
+    publish<&F::FieldName, &F::SetFieldName>(b, u"FieldName");
+    publish<&F::FieldAlias, &F::SetFieldAlias>(b, u"FieldAlias");
+    publish<&F::DataType, &F::SetDataType>(b, u"DataType");
+    publish<&F::SearchOperator, &F::SetSearchOperator>(b, u"SearchOperator");
+    publish<&F::SearchExpression, &F::SetSearchExpression>(b, u"SearchExpression");
+    publish<&F::ShowAllValues, &F::SetShowAllValues>(b, u"ShowAllValues");
+    publish<&F::Mandatory, &F::SetMandatory>(b, u"Mandatory");
+    publish<&F::FieldLength, &F::SetFieldLength>(b, u"FieldLength");
+    publish<&F::SQLString, &F::SetSQLString>(b, u"SQLString");
+    publish<&F::DataPipelineName, &F::SetDataPipelineName>(b, u"DataPipelineName");
+})
 
 RTL_DEFINE_CLASS(TppAutoSearchFields, rtl::TCollection, u"ppASField", nullptr)
 
-RTL_DEFINE_CLASS(TppAutoSearchGroup, rtl::TCollectionItem, u"ppASField",
-                 [](kxrb::ClassBuilder &b) {
-                     using G = TppAutoSearchGroup;
-                     publish<&G::DataPipelineName, &G::SetDataPipelineName>(b,
-                                                                            u"DataPipelineName");
-                     publish<&G::Caption, &G::SetCaption>(b, u"Caption");
-                     publish<&G::FieldIndexText, &G::SetFieldIndexText>(b, u"FieldIndexes");
-                 })
+RTL_DEFINE_CLASS(TppAutoSearchGroup, rtl::TCollectionItem, u"ppASField", [](kxrb::ClassBuilder &b) {
+    using G = TppAutoSearchGroup;
+    publish<&G::DataPipelineName, &G::SetDataPipelineName>(b, u"DataPipelineName");
+    publish<&G::Caption, &G::SetCaption>(b, u"Caption");
+    publish<&G::FieldIndexText, &G::SetFieldIndexText>(b, u"FieldIndexes");
+})
 
 RTL_DEFINE_CLASS(TppAutoSearchGroups, rtl::TCollection, u"ppASField", nullptr)
 

@@ -10,11 +10,13 @@
 #include "rtl/tcollection.h"
 #include "rtl/tstrings.h"
 
-namespace engine {
+namespace engine
+{
 
-class TppAutoSearchField : public rtl::TCollectionItem {
+class TppAutoSearchField : public rtl::TCollectionItem
+{
     RTL_CLASS(TppAutoSearchField)
-public:
+  public:
     explicit TppAutoSearchField(rtl::TCollection *collection);
     ~TppAutoSearchField() override;
 
@@ -54,7 +56,7 @@ public:
     rtl::String DisplayName() const override { return FieldAlias(); }
     void Assign(rtl::TPersistent *source) override;
 
-private:
+  private:
     rtl::Variant typed(const rtl::String &text) const;
     std::vector<rtl::String> items() const;
 
@@ -68,18 +70,20 @@ private:
     rtl::String m_sqlString, m_pipelineName;
 };
 
-class TppAutoSearchFields : public rtl::TCollection {
+class TppAutoSearchFields : public rtl::TCollection
+{
     RTL_CLASS(TppAutoSearchFields)
-public:
+  public:
     TppAutoSearchFields();
     TppAutoSearchField *Items(int index) const;
     TppAutoSearchField *Add(const rtl::String &tableName, const rtl::String &fieldName,
                             TppDataType type, TppSearchOperatorType op);
 };
 
-class TppAutoSearchGroup : public rtl::TCollectionItem {
+class TppAutoSearchGroup : public rtl::TCollectionItem
+{
     RTL_CLASS(TppAutoSearchGroup)
-public:
+  public:
     explicit TppAutoSearchGroup(rtl::TCollection *collection);
 
     const rtl::String &DataPipelineName() const { return m_pipelineName; }
@@ -94,14 +98,15 @@ public:
     void SetFieldIndexText(const rtl::String &text);
     void Assign(rtl::TPersistent *source) override;
 
-private:
+  private:
     rtl::String m_pipelineName, m_caption;
     std::vector<int32_t> m_fields;
 };
 
-class TppAutoSearchGroups : public rtl::TCollection {
+class TppAutoSearchGroups : public rtl::TCollection
+{
     RTL_CLASS(TppAutoSearchGroups)
-public:
+  public:
     TppAutoSearchGroups();
     TppAutoSearchGroup *Items(int index) const;
 };

@@ -5,7 +5,8 @@
 #include "engine/report/TppCustomReport.h"
 #include "engine/report/TppGroup.h"
 
-namespace engine {
+namespace engine
+{
 
 RTL_DEFINE_CLASS(TppBand, rtl::TComponent, u"ppBands", [](kxrb::ClassBuilder &b) {
     publish<&TppBand::UserName, &TppBand::SetUserName>(b, u"UserName");

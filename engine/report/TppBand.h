@@ -10,13 +10,15 @@
 
 #include "engine/report/TppComponent.h"
 
-namespace engine {
+namespace engine
+{
 
 class TppGroup;
 
-class TppBand : public rtl::TComponent {
+class TppBand : public rtl::TComponent
+{
     RTL_CLASS(TppBand)
-public:
+  public:
     explicit TppBand(rtl::TComponent *owner);
 
     virtual TppBandType BandType() const = 0;
@@ -54,7 +56,7 @@ public:
 
     TppNotifyEvent BeforePrint, AfterPrint;
 
-private:
+  private:
     rtl::String m_userName;
     int32_t m_height = 6350; // a quarter of an inch
     int32_t m_bottomOffset = 0;
@@ -66,9 +68,10 @@ private:
 };
 
 #define KXRB_DECLARE_BAND(Cls, Kind)                                                               \
-    class Cls : public TppBand {                                                                   \
+    class Cls : public TppBand                                                                     \
+    {                                                                                              \
         RTL_CLASS(Cls)                                                                             \
-    public:                                                                                        \
+      public:                                                                                      \
         explicit Cls(rtl::TComponent *owner) : TppBand(owner) {}                                   \
         TppBandType BandType() const override { return Kind; }                                     \
     };
@@ -79,23 +82,26 @@ KXRB_DECLARE_BAND(TppDetailBand, btDetail)
 KXRB_DECLARE_BAND(TppFooterBand, btFooter)
 KXRB_DECLARE_BAND(TppSummaryBand, btSummary)
 
-class TppGroupBand : public TppBand {
+class TppGroupBand : public TppBand
+{
     RTL_CLASS(TppGroupBand)
-public:
+  public:
     explicit TppGroupBand(rtl::TComponent *owner) : TppBand(owner) {}
     TppGroup *Group() const;
 };
 
-class TppGroupHeaderBand : public TppGroupBand {
+class TppGroupHeaderBand : public TppGroupBand
+{
     RTL_CLASS(TppGroupHeaderBand)
-public:
+  public:
     explicit TppGroupHeaderBand(rtl::TComponent *owner) : TppGroupBand(owner) {}
     TppBandType BandType() const override { return btGroupHeader; }
 };
 
-class TppGroupFooterBand : public TppGroupBand {
+class TppGroupFooterBand : public TppGroupBand
+{
     RTL_CLASS(TppGroupFooterBand)
-public:
+  public:
     explicit TppGroupFooterBand(rtl::TComponent *owner) : TppGroupBand(owner) {}
     TppBandType BandType() const override { return btGroupFooter; }
 };

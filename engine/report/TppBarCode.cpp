@@ -9,7 +9,8 @@
 #include "engine/report/PropertyHelpers.h"
 #include "engine/report/TppDBText.h"
 
-namespace engine {
+namespace engine
+{
 
 RTL_DEFINE_CLASS(TppBarCode, TppComponent, u"ppBarCod", [](kxrb::ClassBuilder &b) {
     publish<&TppBarCode::Data, &TppBarCode::SetData>(b, u"Data");
@@ -19,11 +20,11 @@ RTL_DEFINE_CLASS(TppBarCode, TppComponent, u"ppBarCod", [](kxrb::ClassBuilder &b
     publish<&TppBarCode::BarColor, &TppBarCode::SetBarColor>(b, u"BarColor");
 })
 
-RTL_DEFINE_CLASS(TppDBBarCode, TppBarCode, u"ppBarCod", [](kxrb::ClassBuilder &b) {
-    TppComponent::describeDataProperties(b);
-})
+RTL_DEFINE_CLASS(TppDBBarCode, TppBarCode, u"ppBarCod",
+                 [](kxrb::ClassBuilder &b) { TppComponent::describeDataProperties(b); })
 
-namespace {
+namespace
+{
 
 int zintSymbology(TppBarCodeType type)
 {

@@ -8,7 +8,8 @@
 
 #include "engine/report/TppComponent.h"
 
-namespace engine {
+namespace engine
+{
 
 enum TppBarCodeType : int32_t {
     bcCode128 = 0,
@@ -25,9 +26,10 @@ enum TppBarCodeType : int32_t {
     bcPDF417 = 11,
 };
 
-class TppBarCode : public TppComponent {
+class TppBarCode : public TppComponent
+{
     RTL_CLASS(TppBarCode)
-public:
+  public:
     explicit TppBarCode(rtl::TComponent *owner);
 
     const rtl::String &Data() const { return m_data; }
@@ -43,16 +45,17 @@ public:
     rtl::String GetText() override { return m_data; }
     Micron Layout(LayoutContext &ctx) override;
 
-private:
+  private:
     rtl::String m_data;
     TppBarCodeType m_type = bcCode128;
     bool m_humanReadable = true;
     Colour m_barColor = clBlack;
 };
 
-class TppDBBarCode : public TppBarCode {
+class TppDBBarCode : public TppBarCode
+{
     RTL_CLASS(TppDBBarCode)
-public:
+  public:
     explicit TppDBBarCode(rtl::TComponent *owner);
     bool IsDataAware() const override { return true; }
     rtl::String GetText() override;

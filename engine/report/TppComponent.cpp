@@ -10,7 +10,8 @@
 #include "engine/report/TppCustomReport.h"
 #include "engine/report/TppReport.h"
 
-namespace engine {
+namespace engine
+{
 
 RTL_DEFINE_CLASS(TppComponent, rtl::TComponent, u"ppClass", [](kxrb::ClassBuilder &b) {
     publish<&TppComponent::UserName, &TppComponent::SetUserName>(b, u"UserName");

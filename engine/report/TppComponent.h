@@ -25,7 +25,8 @@
 #include "engine/report/TppFont.h"
 #include "rtl/tcomponent.h"
 
-namespace engine {
+namespace engine
+{
 
 class TppBand;
 class TppCustomReport;
@@ -52,16 +53,17 @@ struct LayoutContext {
     Micron shift = 0;                        // added to the component's top
 };
 
-class TppComponent : public rtl::TComponent {
+class TppComponent : public rtl::TComponent
+{
     RTL_CLASS(TppComponent)
-public:
+  public:
     explicit TppComponent(rtl::TComponent *owner);
     ~TppComponent() override;
 
     // ---- place in the report ----
     TppBand *Band() const;
-    TppCustomReport *Report() const;  // the report (main or child) of the band
-    TppReport *MainReport() const;    // the top-level report, through subreports
+    TppCustomReport *Report() const; // the report (main or child) of the band
+    TppReport *MainReport() const;   // the top-level report, through subreports
     bool HasParent() const override { return Owner() != nullptr; }
     rtl::TComponent *GetParentComponent() const override { return Owner(); }
 
@@ -143,19 +145,19 @@ public:
     virtual void PropertyChange() {}
     virtual void InvalidateDesignControl() {}
 
-    TppNotifyEvent OnPrint;     // before the component is laid out for a record
-    TppGetTextEvent OnGetText;  // the printed text, changeable
+    TppNotifyEvent OnPrint;    // before the component is laid out for a record
+    TppGetTextEvent OnGetText; // the printed text, changeable
 
     // Publishes DataPipeline and DataField (for data-aware classes, ours and the library's).
     static void describeDataProperties(kxrb::ClassBuilder &b);
 
-protected:
+  protected:
     void Notification(rtl::TComponent *component, rtl::TOperation operation) override;
     // Lays out a prepared text: background, lines; answers the height taken.
     Micron layoutText(LayoutContext &ctx, const TppDrawText &cmd);
     TppUnitType units() const;
 
-private:
+  private:
     rtl::String m_userName;
     int32_t m_left = 0, m_top = 0, m_width = 25400, m_height = 4233;
     bool m_visible = true;
@@ -173,9 +175,10 @@ private:
 
 // The base of components of our own (and of the library's): prints Text() like a label
 // unless it overrides Layout or PropertiesToDrawCommand.
-class TppCustomComponent : public TppComponent {
+class TppCustomComponent : public TppComponent
+{
     RTL_CLASS(TppCustomComponent)
-public:
+  public:
     explicit TppCustomComponent(rtl::TComponent *owner);
     bool IsTextComponent() const override { return true; }
 };

@@ -10,13 +10,15 @@
 #include "engine/registry/TppCustomCancelDialog.h"
 #include "rtl/tcomponent.h"
 
-namespace engine {
+namespace engine
+{
 
 class TppReport;
 
-class TppCustomPrintDialog : public rtl::TComponent {
+class TppCustomPrintDialog : public rtl::TComponent
+{
     RTL_CLASS(TppCustomPrintDialog)
-public:
+  public:
     explicit TppCustomPrintDialog(rtl::TComponent *owner) : rtl::TComponent(owner) {}
 
     TppReport *Report() const { return m_report; }
@@ -32,7 +34,7 @@ public:
     int32_t Copies() const { return m_copies; }
     void SetCopies(int32_t v) { m_copies = v; }
 
-private:
+  private:
     TppReport *m_report = nullptr;
     int m_modalResult = mrNone;
     rtl::String m_deviceType;

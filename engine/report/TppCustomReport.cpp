@@ -8,16 +8,15 @@
 #include "engine/report/PropertyHelpers.h"
 #include "engine/report/TppSubReport.h"
 
-namespace engine {
+namespace engine
+{
 
 RTL_DEFINE_CLASS(TppCustomReport, rtl::TComponent, u"ppClass", [](kxrb::ClassBuilder &b) {
     publish<&TppCustomReport::UserName, &TppCustomReport::SetUserName>(b, u"UserName");
-    publish<&TppCustomReport::DataPipeline, &TppCustomReport::SetDataPipeline>(b,
-                                                                               u"DataPipeline");
+    publish<&TppCustomReport::DataPipeline, &TppCustomReport::SetDataPipeline>(b, u"DataPipeline");
     publish<&TppCustomReport::AutoStop, &TppCustomReport::SetAutoStop>(b, u"AutoStop");
     publish<&TppCustomReport::Units, &TppCustomReport::SetUnits>(b, u"Units");
-    publish<&TppCustomReport::PrinterSetup, &TppCustomReport::SetPrinterSetup>(b,
-                                                                               u"PrinterSetup");
+    publish<&TppCustomReport::PrinterSetup, &TppCustomReport::SetPrinterSetup>(b, u"PrinterSetup");
 })
 
 TppCustomReport::TppCustomReport(rtl::TComponent *owner)

@@ -13,7 +13,8 @@
 #include "engine/report/TppGroup.h"
 #include "engine/report/TppPrinterSetup.h"
 
-namespace engine {
+namespace engine
+{
 
 class TppChildReport;
 class TppSubReport;
@@ -23,14 +24,15 @@ struct TppPrintState {
     bool printing = false;
     bool countingPages = false; // the first of two passes
     int32_t absolutePageNo = 0;
-    int32_t pageNo = 0;          // restarts at a group with ResetPageNo
+    int32_t pageNo = 0;            // restarts at a group with ResetPageNo
     int32_t absolutePageCount = 0; // 0 while unknown
     double printDateTime = 0;
 };
 
-class TppCustomReport : public rtl::TComponent {
+class TppCustomReport : public rtl::TComponent
+{
     RTL_CLASS(TppCustomReport)
-public:
+  public:
     explicit TppCustomReport(rtl::TComponent *owner);
     ~TppCustomReport() override;
 
@@ -92,10 +94,10 @@ public:
     bool HasParent() const override { return Owner() != nullptr; }
     rtl::TComponent *GetParentComponent() const override { return Owner(); }
 
-protected:
+  protected:
     void Notification(rtl::TComponent *component, rtl::TOperation operation) override;
 
-private:
+  private:
     TppDataPipeline *m_pipeline = nullptr;
     bool m_autoStop = true;
     TppUnitType m_units = utMillimeters;

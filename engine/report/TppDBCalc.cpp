@@ -6,7 +6,8 @@
 #include "engine/report/PropertyHelpers.h"
 #include "engine/report/TppGroup.h"
 
-namespace engine {
+namespace engine
+{
 
 RTL_DEFINE_CLASS(TppDBCalc, TppCustomText, u"ppCtrls", [](kxrb::ClassBuilder &b) {
     TppComponent::describeDataProperties(b);

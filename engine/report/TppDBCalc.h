@@ -8,13 +8,15 @@
 
 #include "engine/report/TppLabel.h"
 
-namespace engine {
+namespace engine
+{
 
 class TppGroup;
 
-class TppDBCalc : public TppCustomText {
+class TppDBCalc : public TppCustomText
+{
     RTL_CLASS(TppDBCalc)
-public:
+  public:
     explicit TppDBCalc(rtl::TComponent *owner);
 
     TppDBCalcType DBCalcType() const { return m_calcType; }
@@ -30,10 +32,10 @@ public:
     // The current result (null before the first counted value, except count: 0).
     rtl::Variant Value() const;
 
-protected:
+  protected:
     void Notification(rtl::TComponent *component, rtl::TOperation operation) override;
 
-private:
+  private:
     TppDBCalcType m_calcType = dcSum;
     TppGroup *m_resetGroup = nullptr;
     long double m_sum = 0;

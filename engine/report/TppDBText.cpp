@@ -5,11 +5,11 @@
 #include "engine/formats/DisplayFormat.h"
 #include "engine/report/PropertyHelpers.h"
 
-namespace engine {
+namespace engine
+{
 
-RTL_DEFINE_CLASS(TppDBText, TppCustomText, u"ppCtrls", [](kxrb::ClassBuilder &b) {
-    TppComponent::describeDataProperties(b);
-})
+RTL_DEFINE_CLASS(TppDBText, TppCustomText, u"ppCtrls",
+                 [](kxrb::ClassBuilder &b) { TppComponent::describeDataProperties(b); })
 
 TppDBText::TppDBText(rtl::TComponent *owner) : TppCustomText(owner) {}
 

@@ -3,11 +3,13 @@
 
 #include "engine/report/TppLabel.h"
 
-namespace engine {
+namespace engine
+{
 
-class TppDBText : public TppCustomText {
+class TppDBText : public TppCustomText
+{
     RTL_CLASS(TppDBText)
-public:
+  public:
     explicit TppDBText(rtl::TComponent *owner);
     bool IsDataAware() const override { return true; }
     // The field's value formatted with DisplayFormat; empty without pipeline or field, or

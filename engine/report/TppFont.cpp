@@ -3,7 +3,8 @@
 
 #include "engine/report/PropertyHelpers.h"
 
-namespace engine {
+namespace engine
+{
 
 RTL_DEFINE_CLASS(TppFont, rtl::TPersistent, u"ppClass", [](kxrb::ClassBuilder &b) {
     publish<&TppFont::Name, &TppFont::SetName>(b, u"Name");

@@ -10,11 +10,13 @@
 #include "engine/pages/Page.h"
 #include "rtl/tcomponent.h"
 
-namespace engine {
+namespace engine
+{
 
-class TppFont : public rtl::TPersistent {
+class TppFont : public rtl::TPersistent
+{
     RTL_CLASS(TppFont)
-public:
+  public:
     TppFont() = default;
 
     const rtl::String &Name() const { return m_spec.name; }
@@ -36,7 +38,7 @@ public:
 
     std::function<void(TppFont *)> OnChange;
 
-private:
+  private:
     void changed();
 
     FontSpec m_spec;

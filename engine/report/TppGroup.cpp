@@ -5,7 +5,8 @@
 #include "engine/report/PropertyHelpers.h"
 #include "engine/report/TppCustomReport.h"
 
-namespace engine {
+namespace engine
+{
 
 RTL_DEFINE_CLASS(TppGroup, rtl::TComponent, u"ppClass", [](kxrb::ClassBuilder &b) {
     publish<&TppGroup::UserName, &TppGroup::SetUserName>(b, u"UserName");

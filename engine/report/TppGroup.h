@@ -9,11 +9,13 @@
 
 #include "engine/report/TppBand.h"
 
-namespace engine {
+namespace engine
+{
 
-class TppGroup : public rtl::TComponent {
+class TppGroup : public rtl::TComponent
+{
     RTL_CLASS(TppGroup)
-public:
+  public:
     explicit TppGroup(rtl::TComponent *owner);
 
     TppCustomReport *Report() const;
@@ -46,10 +48,10 @@ public:
 
     TppNotifyEvent BeforeGroupBreak, AfterGroupBreak;
 
-protected:
+  protected:
     void Notification(rtl::TComponent *component, rtl::TOperation operation) override;
 
-private:
+  private:
     rtl::String m_userName;
     rtl::String m_breakName;
     TppDataPipeline *m_pipeline = nullptr;

@@ -6,7 +6,8 @@
 #include "engine/data/TppDataPipeline.h"
 #include "engine/report/PropertyHelpers.h"
 
-namespace engine {
+namespace engine
+{
 
 RTL_DEFINE_CLASS(TppImage, TppComponent, u"ppCtrls", [](kxrb::ClassBuilder &b) {
     publish<&TppImage::PictureData, &TppImage::SetPictureData>(b, u"PictureData");
@@ -15,9 +16,8 @@ RTL_DEFINE_CLASS(TppImage, TppComponent, u"ppCtrls", [](kxrb::ClassBuilder &b) {
     publish<&TppImage::Center, &TppImage::SetCenter>(b, u"Center");
 })
 
-RTL_DEFINE_CLASS(TppDBImage, TppImage, u"ppDBPipe", [](kxrb::ClassBuilder &b) {
-    TppComponent::describeDataProperties(b);
-})
+RTL_DEFINE_CLASS(TppDBImage, TppImage, u"ppDBPipe",
+                 [](kxrb::ClassBuilder &b) { TppComponent::describeDataProperties(b); })
 
 TppImage::TppImage(rtl::TComponent *owner) : TppComponent(owner)
 {
@@ -29,8 +29,8 @@ rtl::AnsiString TppImage::PictureData() const
     const auto &img = m_picture.Image();
     if (!img || img->bytes.empty())
         return rtl::AnsiString();
-    return rtl::AnsiString(std::string_view(reinterpret_cast<const char *>(img->bytes.data()),
-                                            img->bytes.size()));
+    return rtl::AnsiString(
+        std::string_view(reinterpret_cast<const char *>(img->bytes.data()), img->bytes.size()));
 }
 
 void TppImage::SetPictureData(const rtl::AnsiString &bytes)

@@ -9,11 +9,13 @@
 #include "engine/report/TppComponent.h"
 #include "rtl/ansistring.h"
 
-namespace engine {
+namespace engine
+{
 
-class TppImage : public TppComponent {
+class TppImage : public TppComponent
+{
     RTL_CLASS(TppImage)
-public:
+  public:
     explicit TppImage(rtl::TComponent *owner);
 
     TppPicture *Picture() { return &m_picture; }
@@ -29,23 +31,24 @@ public:
     Micron Layout(LayoutContext &ctx) override;
     bool CanChangeHeight() const override { return false; }
 
-protected:
+  protected:
     // The picture printed for the current record.
     virtual const TppPicture *currentPicture() { return &m_picture; }
 
-private:
+  private:
     TppPicture m_picture;
     bool m_keepAspect = false;
     bool m_center = false;
 };
 
-class TppDBImage : public TppImage {
+class TppDBImage : public TppImage
+{
     RTL_CLASS(TppDBImage)
-public:
+  public:
     explicit TppDBImage(rtl::TComponent *owner);
     bool IsDataAware() const override { return true; }
 
-protected:
+  protected:
     const TppPicture *currentPicture() override;
 };
 

@@ -3,7 +3,8 @@
 
 #include "engine/report/PropertyHelpers.h"
 
-namespace engine {
+namespace engine
+{
 
 RTL_DEFINE_CLASS(TppCustomText, TppComponent, u"ppCtrls", nullptr)
 

@@ -3,18 +3,21 @@
 
 #include "engine/report/TppComponent.h"
 
-namespace engine {
+namespace engine
+{
 
-class TppCustomText : public TppComponent {
+class TppCustomText : public TppComponent
+{
     RTL_CLASS(TppCustomText)
-public:
+  public:
     explicit TppCustomText(rtl::TComponent *owner);
     bool IsTextComponent() const override { return true; }
 };
 
-class TppLabel : public TppCustomText {
+class TppLabel : public TppCustomText
+{
     RTL_CLASS(TppLabel)
-public:
+  public:
     explicit TppLabel(rtl::TComponent *owner);
 
     const rtl::String &Caption() const { return m_caption; }
@@ -24,7 +27,7 @@ public:
 
     rtl::String GetText() override { return m_caption; }
 
-private:
+  private:
     rtl::String m_caption;
 };
 

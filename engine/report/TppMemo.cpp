@@ -4,7 +4,8 @@
 #include "engine/data/TppDataPipeline.h"
 #include "engine/report/PropertyHelpers.h"
 
-namespace engine {
+namespace engine
+{
 
 RTL_DEFINE_CLASS(TppCustomMemo, TppComponent, u"ppMemo", [](kxrb::ClassBuilder &b) {
     // Lines stream as one text (CR LF between lines): a plain string property every reader
@@ -16,9 +17,8 @@ RTL_DEFINE_CLASS(TppCustomMemo, TppComponent, u"ppMemo", [](kxrb::ClassBuilder &
 
 RTL_DEFINE_CLASS(TppMemo, TppCustomMemo, u"ppMemo", nullptr)
 
-RTL_DEFINE_CLASS(TppDBMemo, TppCustomMemo, u"ppMemo", [](kxrb::ClassBuilder &b) {
-    TppComponent::describeDataProperties(b);
-})
+RTL_DEFINE_CLASS(TppDBMemo, TppCustomMemo, u"ppMemo",
+                 [](kxrb::ClassBuilder &b) { TppComponent::describeDataProperties(b); })
 
 TppCustomMemo::TppCustomMemo(rtl::TComponent *owner)
     : TppComponent(owner), m_lines(std::make_unique<rtl::TStringList>())

@@ -9,11 +9,13 @@
 #include "engine/report/TppComponent.h"
 #include "rtl/tstrings.h"
 
-namespace engine {
+namespace engine
+{
 
-class TppCustomMemo : public TppComponent {
+class TppCustomMemo : public TppComponent
+{
     RTL_CLASS(TppCustomMemo)
-public:
+  public:
     explicit TppCustomMemo(rtl::TComponent *owner);
     ~TppCustomMemo() override;
 
@@ -35,21 +37,23 @@ public:
     Micron Layout(LayoutContext &ctx) override;
     bool CanChangeHeight() const override { return true; }
 
-private:
+  private:
     std::unique_ptr<rtl::TStringList> m_lines;
     bool m_charWrap = false;
     int32_t m_leading = 0;
 };
 
-class TppMemo : public TppCustomMemo {
+class TppMemo : public TppCustomMemo
+{
     RTL_CLASS(TppMemo)
-public:
+  public:
     explicit TppMemo(rtl::TComponent *owner);
 };
 
-class TppDBMemo : public TppCustomMemo {
+class TppDBMemo : public TppCustomMemo
+{
     RTL_CLASS(TppDBMemo)
-public:
+  public:
     explicit TppDBMemo(rtl::TComponent *owner);
     bool IsDataAware() const override { return true; }
     void LoadMemo() override;

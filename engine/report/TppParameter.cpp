@@ -4,7 +4,8 @@
 #include "engine/registry/EngineHooks.h"
 #include "engine/report/PropertyHelpers.h"
 
-namespace engine {
+namespace engine
+{
 
 RTL_DEFINE_CLASS(TppParameter, rtl::TCollectionItem, u"ppParameter", [](kxrb::ClassBuilder &b) {
     publish<&TppParameter::Name, &TppParameter::SetName>(b, u"Name");

@@ -7,11 +7,13 @@
 #include "engine/report/ReportTypes.h"
 #include "rtl/tcollection.h"
 
-namespace engine {
+namespace engine
+{
 
-class TppParameter : public rtl::TCollectionItem {
+class TppParameter : public rtl::TCollectionItem
+{
     RTL_CLASS(TppParameter)
-public:
+  public:
     explicit TppParameter(rtl::TCollection *collection);
 
     const rtl::String &Name() const { return m_name; }
@@ -25,15 +27,16 @@ public:
     rtl::String DisplayName() const override { return m_name; }
     void Assign(rtl::TPersistent *source) override;
 
-private:
+  private:
     rtl::String m_name;
     TppDataType m_dataType = dtString;
     rtl::Variant m_value;
 };
 
-class TppParameterList : public rtl::TCollection {
+class TppParameterList : public rtl::TCollection
+{
     RTL_CLASS(TppParameterList)
-public:
+  public:
     TppParameterList();
     TppParameter *Items(int index) const;
     TppParameter *Add(const rtl::String &name, TppDataType type, const rtl::Variant &value);

@@ -4,31 +4,30 @@
 #include "engine/registry/EngineHooks.h"
 #include "engine/report/PropertyHelpers.h"
 
-namespace engine {
+namespace engine
+{
 
 RTL_DEFINE_CLASS(TppPrinterSetup, rtl::TPersistent, u"ppPrintr", [](kxrb::ClassBuilder &b) {
     publish<&TppPrinterSetup::PrinterName, &TppPrinterSetup::SetPrinterName>(b, u"PrinterName");
-    publish<&TppPrinterSetup::DocumentName, &TppPrinterSetup::SetDocumentName>(b,
-                                                                               u"DocumentName");
+    publish<&TppPrinterSetup::DocumentName, &TppPrinterSetup::SetDocumentName>(b, u"DocumentName");
     publish<&TppPrinterSetup::Copies, &TppPrinterSetup::SetCopies>(b, u"Copies");
     publish<&TppPrinterSetup::Duplex, &TppPrinterSetup::SetDuplex>(b, u"Duplex");
     publish<&TppPrinterSetup::Collation, &TppPrinterSetup::SetCollation>(b, u"Collation");
     publish<&TppPrinterSetup::Orientation, &TppPrinterSetup::SetOrientation>(b, u"Orientation");
     publish<&TppPrinterSetup::PaperName, &TppPrinterSetup::SetPaperName>(b, u"PaperName");
-    publish<&TppPrinterSetup::mmPaperWidth, &TppPrinterSetup::SetmmPaperWidth>(b,
-                                                                               u"mmPaperWidth");
-    publish<&TppPrinterSetup::mmPaperHeight, &TppPrinterSetup::SetmmPaperHeight>(
-        b, u"mmPaperHeight");
+    publish<&TppPrinterSetup::mmPaperWidth, &TppPrinterSetup::SetmmPaperWidth>(b, u"mmPaperWidth");
+    publish<&TppPrinterSetup::mmPaperHeight, &TppPrinterSetup::SetmmPaperHeight>(b,
+                                                                                 u"mmPaperHeight");
     publish<&TppPrinterSetup::mmMarginTop, &TppPrinterSetup::SetmmMarginTop>(b, u"mmMarginTop");
     publish<&TppPrinterSetup::mmMarginBottom, &TppPrinterSetup::SetmmMarginBottom>(
         b, u"mmMarginBottom");
-    publish<&TppPrinterSetup::mmMarginLeft, &TppPrinterSetup::SetmmMarginLeft>(b,
-                                                                               u"mmMarginLeft");
-    publish<&TppPrinterSetup::mmMarginRight, &TppPrinterSetup::SetmmMarginRight>(
-        b, u"mmMarginRight");
+    publish<&TppPrinterSetup::mmMarginLeft, &TppPrinterSetup::SetmmMarginLeft>(b, u"mmMarginLeft");
+    publish<&TppPrinterSetup::mmMarginRight, &TppPrinterSetup::SetmmMarginRight>(b,
+                                                                                 u"mmMarginRight");
 })
 
-namespace {
+namespace
+{
 
 struct PaperSize {
     const char16_t *name;
@@ -36,8 +35,8 @@ struct PaperSize {
 };
 
 constexpr PaperSize kPapers[] = {
-    {u"A3", 297000, 420000},    {u"A4", 210000, 297000},    {u"A5", 148000, 210000},
-    {u"B5", 176000, 250000},    {u"Letter", 215900, 279400}, {u"Legal", 215900, 355600},
+    {u"A3", 297000, 420000}, {u"A4", 210000, 297000},     {u"A5", 148000, 210000},
+    {u"B5", 176000, 250000}, {u"Letter", 215900, 279400}, {u"Legal", 215900, 355600},
 };
 
 } // namespace

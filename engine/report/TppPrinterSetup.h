@@ -10,11 +10,13 @@
 #include "engine/report/ReportTypes.h"
 #include "rtl/tcomponent.h"
 
-namespace engine {
+namespace engine
+{
 
-class TppPrinterSetup : public rtl::TPersistent {
+class TppPrinterSetup : public rtl::TPersistent
+{
     RTL_CLASS(TppPrinterSetup)
-public:
+  public:
     TppPrinterSetup() = default;
 
     const rtl::String &PrinterName() const { return m_printerName; }
@@ -57,7 +59,7 @@ public:
 
     void Assign(rtl::TPersistent *source) override;
 
-private:
+  private:
     rtl::String m_printerName = rtl::String(u"Default");
     rtl::String m_documentName = rtl::String(u"Report");
     int32_t m_copies = 1;

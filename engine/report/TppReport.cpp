@@ -14,7 +14,8 @@
 #include "rtl/messageloop.h"
 #include "rtl/numconv.h"
 
-namespace engine {
+namespace engine
+{
 
 RTL_DEFINE_CLASS(TppCustomPrintDialog, rtl::TComponent, u"ppPDlg", nullptr)
 
@@ -194,8 +195,9 @@ void TppReport::configureDevice(TppDevice *device)
     else if (device->IsFileDevice())
         device->SetFileName(m_textFileName);
     if (device->IsFileDevice() && device->FileName().isEmpty())
-        throw EPrintError((u"Raport \"" + DocumentName() + u"\": brak nazwy pliku dla urządzenia \"" +
-                           device->DeviceType() + u"\".")
+        throw EPrintError((u"Raport \"" + DocumentName() +
+                           u"\": brak nazwy pliku dla urządzenia \"" + device->DeviceType() +
+                           u"\".")
                               .view());
 }
 
@@ -243,7 +245,8 @@ void TppReport::PrintToDevice(TppDevice *device)
         OnPrintingComplete(this);
 }
 
-namespace {
+namespace
+{
 
 struct CancelJobContext {
     TppReport *report;
@@ -355,7 +358,8 @@ void TppReport::Reset()
 
 } // namespace engine
 
-namespace engine::detail {
+namespace engine::detail
+{
 extern const bool reportClassesRegistered;
 // Keeps the registration's object file (and its static initializer) in every static link.
 [[maybe_unused]] const bool *const keepReportClassRegistration = &reportClassesRegistered;

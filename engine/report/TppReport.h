@@ -30,14 +30,16 @@
 #include "engine/report/TppReportSettings.h"
 #include "engine/report/TppTemplate.h"
 
-namespace engine {
+namespace engine
+{
 
 class TppDevice;
 class TppCustomCancelDialog;
 
-class TppReport : public TppCustomReport {
+class TppReport : public TppCustomReport
+{
     RTL_CLASS(TppReport)
-public:
+  public:
     explicit TppReport(rtl::TComponent *owner);
     ~TppReport() override;
 
@@ -130,11 +132,11 @@ public:
     // A subreport whose layout is its own template finished loading it.
     TppNotifyEvent OnLoadTemplate;
 
-protected:
+  protected:
     // The whole generation onto m_device; what the cancel dialog's timer runs.
     void runJob();
 
-private:
+  private:
     void runJobWithCancelDialog();
     void configureDevice(TppDevice *device);
 

@@ -3,19 +3,18 @@
 
 #include "engine/report/PropertyHelpers.h"
 
-namespace engine {
+namespace engine
+{
 
-RTL_DEFINE_CLASS(TppOutlineSettings, rtl::TPersistent, u"ppOutlineSettings",
-                 [](kxrb::ClassBuilder &b) {
-                     publish<&TppOutlineSettings::CreateNode, &TppOutlineSettings::SetCreateNode>(
-                         b, u"CreateNode");
-                     publish<&TppOutlineSettings::CreatePageNodes,
-                             &TppOutlineSettings::SetCreatePageNodes>(b, u"CreatePageNodes");
-                     publish<&TppOutlineSettings::Enabled, &TppOutlineSettings::SetEnabled>(
-                         b, u"Enabled");
-                     publish<&TppOutlineSettings::Visible, &TppOutlineSettings::SetVisible>(
-                         b, u"Visible");
-                 })
+RTL_DEFINE_CLASS(
+    TppOutlineSettings, rtl::TPersistent, u"ppOutlineSettings", [](kxrb::ClassBuilder &b) {
+        publish<&TppOutlineSettings::CreateNode, &TppOutlineSettings::SetCreateNode>(b,
+                                                                                     u"CreateNode");
+        publish<&TppOutlineSettings::CreatePageNodes, &TppOutlineSettings::SetCreatePageNodes>(
+            b, u"CreatePageNodes");
+        publish<&TppOutlineSettings::Enabled, &TppOutlineSettings::SetEnabled>(b, u"Enabled");
+        publish<&TppOutlineSettings::Visible, &TppOutlineSettings::SetVisible>(b, u"Visible");
+    })
 
 RTL_DEFINE_CLASS(TppPreviewFormSettings, rtl::TPersistent, u"ppForms", [](kxrb::ClassBuilder &b) {
     publish<&TppPreviewFormSettings::WindowState, &TppPreviewFormSettings::SetWindowState>(

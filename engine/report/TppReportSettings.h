@@ -5,11 +5,13 @@
 #include "engine/report/ReportTypes.h"
 #include "rtl/tcomponent.h"
 
-namespace engine {
+namespace engine
+{
 
-class TppOutlineSettings : public rtl::TPersistent {
+class TppOutlineSettings : public rtl::TPersistent
+{
     RTL_CLASS(TppOutlineSettings)
-public:
+  public:
     bool CreateNode() const { return m_createNode; }
     void SetCreateNode(bool v) { m_createNode = v; }
     bool CreatePageNodes() const { return m_createPageNodes; }
@@ -20,16 +22,17 @@ public:
     void SetVisible(bool v) { m_visible = v; }
     void Assign(rtl::TPersistent *source) override;
 
-private:
+  private:
     bool m_createNode = true;
     bool m_createPageNodes = true;
     bool m_enabled = true;
     bool m_visible = true;
 };
 
-class TppPreviewFormSettings : public rtl::TPersistent {
+class TppPreviewFormSettings : public rtl::TPersistent
+{
     RTL_CLASS(TppPreviewFormSettings)
-public:
+  public:
     TppWindowState WindowState() const { return m_windowState; }
     void SetWindowState(TppWindowState v) { m_windowState = v; }
     int32_t ZoomPercentage() const { return m_zoomPercentage; }
@@ -38,7 +41,7 @@ public:
     void SetZoomSetting(TppZoomSetting v) { m_zoomSetting = v; }
     void Assign(rtl::TPersistent *source) override;
 
-private:
+  private:
     TppWindowState m_windowState = wsNormal;
     int32_t m_zoomPercentage = 100;
     TppZoomSetting m_zoomSetting = zsWholePage;

@@ -5,15 +5,15 @@
 #include "engine/report/PropertyHelpers.h"
 #include "rtl/ansistring.h"
 
-namespace engine {
+namespace engine
+{
 
 RTL_DEFINE_CLASS(TppRichText, TppCustomMemo, u"ppRichTx", [](kxrb::ClassBuilder &b) {
     publish<&TppRichText::RichText, &TppRichText::SetRichText>(b, u"RichText");
 })
 
-RTL_DEFINE_CLASS(TppDBRichText, TppRichText, u"ppRichTx", [](kxrb::ClassBuilder &b) {
-    TppComponent::describeDataProperties(b);
-})
+RTL_DEFINE_CLASS(TppDBRichText, TppRichText, u"ppRichTx",
+                 [](kxrb::ClassBuilder &b) { TppComponent::describeDataProperties(b); })
 
 TppRichText::TppRichText(rtl::TComponent *owner) : TppCustomMemo(owner) {}
 
@@ -45,7 +45,8 @@ void TppDBRichText::LoadMemo()
     TppRichText::LoadMemo();
 }
 
-namespace {
+namespace
+{
 
 int hexDigit(char16_t c)
 {
@@ -172,8 +173,7 @@ rtl::String rtfToPlainText(std::u16string_view rtf)
             out.push_back(char16_t(param < 0 ? param + 65536 : param));
             pendingSkip = size_t(ucSkip < 0 ? 0 : ucSkip);
         } else if (word == u"fonttbl" || word == u"colortbl" || word == u"stylesheet" ||
-                   word == u"info" || word == u"pict" || word == u"header" ||
-                   word == u"footer") {
+                   word == u"info" || word == u"pict" || word == u"header" || word == u"footer") {
             skipDepth = depth;
         }
     }

@@ -7,11 +7,13 @@
 
 #include "engine/report/TppMemo.h"
 
-namespace engine {
+namespace engine
+{
 
-class TppRichText : public TppCustomMemo {
+class TppRichText : public TppCustomMemo
+{
     RTL_CLASS(TppRichText)
-public:
+  public:
     explicit TppRichText(rtl::TComponent *owner);
 
     const rtl::String &RichText() const { return m_richText; }
@@ -22,13 +24,14 @@ public:
 
     void LoadMemo() override;
 
-private:
+  private:
     rtl::String m_richText;
 };
 
-class TppDBRichText : public TppRichText {
+class TppDBRichText : public TppRichText
+{
     RTL_CLASS(TppDBRichText)
-public:
+  public:
     explicit TppDBRichText(rtl::TComponent *owner);
     bool IsDataAware() const override { return true; }
     void LoadMemo() override;

@@ -3,7 +3,8 @@
 
 #include "engine/report/PropertyHelpers.h"
 
-namespace engine {
+namespace engine
+{
 
 RTL_DEFINE_CLASS(TppLine, TppComponent, u"ppCtrls", [](kxrb::ClassBuilder &b) {
     publish<&TppLine::Position, &TppLine::SetPosition>(b, u"Position");

@@ -4,11 +4,13 @@
 
 #include "engine/report/TppComponent.h"
 
-namespace engine {
+namespace engine
+{
 
-class TppLine : public TppComponent {
+class TppLine : public TppComponent
+{
     RTL_CLASS(TppLine)
-public:
+  public:
     explicit TppLine(rtl::TComponent *owner);
 
     TppLinePosition Position() const { return m_position; }
@@ -23,16 +25,17 @@ public:
     bool HasFont() const override { return false; }
     Micron Layout(LayoutContext &ctx) override;
 
-private:
+  private:
     TppLinePosition m_position = lpTop;
     double m_weight = 0.75;
     Colour m_penColor = clBlack;
     TppPenStyle m_penStyle = psSolid;
 };
 
-class TppShape : public TppComponent {
+class TppShape : public TppComponent
+{
     RTL_CLASS(TppShape)
-public:
+  public:
     explicit TppShape(rtl::TComponent *owner);
 
     TppShapeType Shape() const { return m_shape; }
@@ -47,7 +50,7 @@ public:
     bool HasFont() const override { return false; }
     Micron Layout(LayoutContext &ctx) override;
 
-private:
+  private:
     TppShapeType m_shape = stRectangle;
     Colour m_penColor = clBlack;
     int32_t m_penWidth = 265; // 0.75 pt

@@ -1,7 +1,8 @@
 // Subreports and their child reports.
 #include "engine/report/TppSubReport.h"
 
-namespace engine {
+namespace engine
+{
 
 RTL_DEFINE_CLASS(TppChildReport, TppCustomReport, u"ppChildReport", nullptr)
 RTL_DEFINE_CLASS(TppSubReport, TppComponent, u"ppSubRpt", nullptr)

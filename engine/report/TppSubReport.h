@@ -9,19 +9,22 @@
 
 #include "engine/report/TppCustomReport.h"
 
-namespace engine {
+namespace engine
+{
 
-class TppChildReport : public TppCustomReport {
+class TppChildReport : public TppCustomReport
+{
     RTL_CLASS(TppChildReport)
-public:
+  public:
     explicit TppChildReport(rtl::TComponent *owner);
     TppSubReport *SubReport() const;
     TppCustomReport *MainReport() override;
 };
 
-class TppSubReport : public TppComponent {
+class TppSubReport : public TppComponent
+{
     RTL_CLASS(TppSubReport)
-public:
+  public:
     explicit TppSubReport(rtl::TComponent *owner);
 
     // The child report (found among the owned components; created when missing).

@@ -7,7 +7,8 @@
 #include "rtl/datetime.h"
 #include "rtl/numconv.h"
 
-namespace engine {
+namespace engine
+{
 
 RTL_DEFINE_CLASS(TppSystemVariable, TppCustomText, u"ppCtrls", [](kxrb::ClassBuilder &b) {
     publish<&TppSystemVariable::VarType, &TppSystemVariable::SetVarType>(b, u"VarType");
@@ -15,7 +16,8 @@ RTL_DEFINE_CLASS(TppSystemVariable, TppCustomText, u"ppCtrls", [](kxrb::ClassBui
 
 TppSystemVariable::TppSystemVariable(rtl::TComponent *owner) : TppCustomText(owner) {}
 
-namespace {
+namespace
+{
 
 rtl::String number(int32_t n)
 {
@@ -64,8 +66,7 @@ rtl::String TppSystemVariable::GetText()
         return fmt.isEmpty() ? rtl::TimeToStr(moment) : rtl::FormatDateTime(fmt.view(), moment);
     case vtDateTime:
     case vtPrintDateTime:
-        return fmt.isEmpty() ? rtl::DateTimeToStr(moment)
-                             : rtl::FormatDateTime(fmt.view(), moment);
+        return fmt.isEmpty() ? rtl::DateTimeToStr(moment) : rtl::FormatDateTime(fmt.view(), moment);
     case vtDocumentName: {
         TppReport *main = MainReport();
         return main ? main->DocumentName() : rtl::String();

@@ -9,11 +9,13 @@
 
 #include "engine/report/TppLabel.h"
 
-namespace engine {
+namespace engine
+{
 
-class TppSystemVariable : public TppCustomText {
+class TppSystemVariable : public TppCustomText
+{
     RTL_CLASS(TppSystemVariable)
-public:
+  public:
     explicit TppSystemVariable(rtl::TComponent *owner);
 
     TppVarType VarType() const { return m_varType; }
@@ -22,7 +24,7 @@ public:
 
     rtl::String GetText() override;
 
-private:
+  private:
     TppVarType m_varType = vtPrintDateTime;
 };
 

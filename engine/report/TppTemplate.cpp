@@ -6,7 +6,8 @@
 #include "engine/report/TppCustomReport.h"
 #include "engine/streaming/TemplateStream.h"
 
-namespace engine {
+namespace engine
+{
 
 RTL_DEFINE_CLASS(TppTemplateDatabaseSettings, rtl::TPersistent, u"ppTmplat",
                  [](kxrb::ClassBuilder &b) {
@@ -21,8 +22,8 @@ RTL_DEFINE_CLASS(TppTemplate, rtl::TPersistent, u"ppTmplat", [](kxrb::ClassBuild
     publish<&TppTemplate::FileName, &TppTemplate::SetFileName>(b, u"FileName");
     publish<&TppTemplate::SaveTo, &TppTemplate::SetSaveTo>(b, u"SaveTo");
     publish<&TppTemplate::Format, &TppTemplate::SetFormat>(b, u"Format");
-    publish<&TppTemplate::DatabaseSettings, &TppTemplate::SetDatabaseSettings>(
-        b, u"DatabaseSettings");
+    publish<&TppTemplate::DatabaseSettings, &TppTemplate::SetDatabaseSettings>(b,
+                                                                               u"DatabaseSettings");
 })
 
 void TppTemplateDatabaseSettings::Assign(rtl::TPersistent *source)
@@ -74,7 +75,8 @@ void TppTemplate::SaveToFile()
     file.CopyFrom(mem, 0);
 }
 
-namespace {
+namespace
+{
 
 // Positions the template pipeline on the row of the template; raises when it is missing.
 TppDataPipeline *templateRow(TppTemplateDatabaseSettings &db)

@@ -10,14 +10,16 @@
 #include "engine/report/ReportTypes.h"
 #include "rtl/tcomponent.h"
 
-namespace engine {
+namespace engine
+{
 
 class TppDataPipeline;
 class TppCustomReport;
 
-class TppTemplateDatabaseSettings : public rtl::TPersistent {
+class TppTemplateDatabaseSettings : public rtl::TPersistent
+{
     RTL_CLASS(TppTemplateDatabaseSettings)
-public:
+  public:
     TppDataPipeline *DataPipeline() const { return m_pipeline; }
     void SetDataPipeline(TppDataPipeline *p) { m_pipeline = p; }
     const rtl::String &Name() const { return m_name; }
@@ -28,15 +30,16 @@ public:
     void SetTemplateField(const rtl::String &v) { m_templateField = v; }
     void Assign(rtl::TPersistent *source) override;
 
-private:
+  private:
     friend class TppTemplate;
     TppDataPipeline *m_pipeline = nullptr; // not owned; cleared by the report when freed
     rtl::String m_name, m_nameField, m_templateField;
 };
 
-class TppTemplate : public rtl::TPersistent {
+class TppTemplate : public rtl::TPersistent
+{
     RTL_CLASS(TppTemplate)
-public:
+  public:
     explicit TppTemplate(TppCustomReport *report);
 
     TppCustomReport *Report() const { return m_report; }
@@ -72,8 +75,7 @@ public:
     TppStreamEvent OnSaveEnd;
     TppNotifyEvent OnNew;
 
-
-private:
+  private:
     TppCustomReport *m_report;
     rtl::String m_fileName;
     TppTemplateSaveTo m_saveTo = stFile;

@@ -5,7 +5,8 @@
 #include "engine/report/PropertyHelpers.h"
 #include "engine/report/TppGroup.h"
 
-namespace engine {
+namespace engine
+{
 
 RTL_DEFINE_CLASS(TppVariable, TppCustomText, u"ppVar", [](kxrb::ClassBuilder &b) {
     publish<&TppVariable::DataType, &TppVariable::SetDataType>(b, u"DataType");

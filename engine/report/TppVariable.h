@@ -4,13 +4,15 @@
 
 #include "engine/report/TppLabel.h"
 
-namespace engine {
+namespace engine
+{
 
 class TppGroup;
 
-class TppVariable : public TppCustomText {
+class TppVariable : public TppCustomText
+{
     RTL_CLASS(TppVariable)
-public:
+  public:
     explicit TppVariable(rtl::TComponent *owner);
 
     TppDataType DataType() const { return m_dataType; }
@@ -29,10 +31,10 @@ public:
 
     TppCalcEvent OnCalc;
 
-protected:
+  protected:
     void Notification(rtl::TComponent *component, rtl::TOperation operation) override;
 
-private:
+  private:
     TppDataType m_dataType = dtString;
     rtl::Variant m_value;
     TppGroup *m_resetGroup = nullptr;

@@ -9,9 +9,11 @@
 #include "rtl/casemap.h"
 #include "rtl/variant.h"
 
-namespace engine::detail {
+namespace engine::detail
+{
 
-namespace {
+namespace
+{
 
 // Storage for a native property value of any kind, zeroed as the getters expect.
 struct Native {

@@ -6,7 +6,8 @@
 #include "engine/streaming/TemplateFormat.h"
 #include "rtl/tobject.h"
 
-namespace engine::detail {
+namespace engine::detail
+{
 
 // The published properties along the class chain, ancestors first; a name redeclared by a
 // descendant appears once, with the descendant's entry.

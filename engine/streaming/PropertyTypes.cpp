@@ -5,9 +5,11 @@
 
 #include "rtl/casemap.h"
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 struct Info {
     std::vector<rtl::String> enumNames;

@@ -20,11 +20,13 @@
 #include "kxrb/types.h"
 #include "rtl/ustring.h"
 
-namespace rtl {
+namespace rtl
+{
 class TStream;
 }
 
-namespace engine {
+namespace engine
+{
 
 // Identifiers of an enumeration (kind kxtEnum, kxtInteger or kxtByte), in ordinal order.
 void RegisterEnumNames(const KxClassDescriptor *cls, std::u16string_view property,

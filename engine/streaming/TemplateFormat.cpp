@@ -9,7 +9,8 @@
 #include "rtl/numconv.h"
 #include "rtl/streams.h"
 
-namespace engine::detail {
+namespace engine::detail
+{
 
 static_assert(LDBL_MANT_DIG == 64, "extended values are stored as the 80-bit x87 format");
 
@@ -226,7 +227,7 @@ bool BinaryInput::scalar(uint8_t tag, Value &v, int depth)
                 return true;
             Value item;
             size_t at = m_pos - 1;
-            if (!scalar(t, item, depth + 1))
+            if (t == vtList || !scalar(t, item, depth + 1))
                 corrupt(u"niedozwolona wartość na liście", at);
             v.list.push_back(std::move(item));
         }
@@ -382,7 +383,8 @@ void BinaryOutput::value(const Value &v)
 
 } // namespace engine::detail
 
-namespace engine {
+namespace engine
+{
 
 bool IsTemplateStream(const uint8_t *data, size_t size)
 {

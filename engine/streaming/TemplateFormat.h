@@ -26,7 +26,8 @@
 
 #include "rtl/ustring.h"
 
-namespace engine::detail {
+namespace engine::detail
+{
 
 inline constexpr uint8_t kSignature[4] = {'K', 'X', 'T', '1'};
 inline constexpr uint8_t kEndMarker[4] = {'K', 'X', 'T', 'E'};
@@ -63,11 +64,11 @@ enum ValueTag : uint8_t {
 // One scalar value, or a list of them (vtList). Collections are walked, never held.
 struct Value {
     uint8_t tag = vtEmpty;
-    int64_t i = 0;       // integers, currency units, character, set mask
-    double d = 0;        // double, date-time
-    long double x = 0;   // extended
-    rtl::String s;       // text, identifier, reference
-    std::string bytes;   // 8-bit text, binary data
+    int64_t i = 0;                  // integers, currency units, character, set mask
+    double d = 0;                   // double, date-time
+    long double x = 0;              // extended
+    rtl::String s;                  // text, identifier, reference
+    std::string bytes;              // 8-bit text, binary data
     std::vector<rtl::String> names; // set
     std::vector<Value> list;
 

@@ -16,9 +16,11 @@
 #include "rtl/tcollection.h"
 #include "rtl/tstrings.h"
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 using namespace detail;
 
@@ -386,8 +388,8 @@ class Reader
             } catch (const rtl::EReadError &) {
                 throw;
             } catch (const rtl::Exception &e) {
-                problem(u"nieprawidłowa wartość: " + where(f.component, f.property->name) +
-                        u": " + e.Message());
+                problem(u"nieprawidłowa wartość: " + where(f.component, f.property->name) + u": " +
+                        e.Message());
             }
         }
     }

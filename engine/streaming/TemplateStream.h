@@ -32,7 +32,8 @@
 #include "rtl/streams.h"
 #include "rtl/tcomponent.h"
 
-namespace engine {
+namespace engine
+{
 
 void WriteComponent(rtl::TStream &out, rtl::TComponent *root);
 

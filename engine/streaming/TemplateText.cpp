@@ -29,9 +29,11 @@
 #include "rtl/exceptions.h"
 #include "rtl/numconv.h"
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 using namespace detail;
 
@@ -132,8 +134,8 @@ std::string dateText(double d)
                 std::snprintf(buf, sizeof buf, "d'%04d-%02d-%02d %02d:%02d:%02d'", y, m, dd, h, n,
                               s);
             else
-                std::snprintf(buf, sizeof buf, "d'%04d-%02d-%02d %02d:%02d:%02d.%03d'", y, m, dd,
-                              h, n, s, ms);
+                std::snprintf(buf, sizeof buf, "d'%04d-%02d-%02d %02d:%02d:%02d.%03d'", y, m, dd, h,
+                              n, s, ms);
             return buf;
         }
     }
@@ -173,8 +175,8 @@ std::string quoted(const std::basic_string<Unit> &units, bool ansi, const std::s
             printable = true;
             consumed = 2;
         } else {
-            printable = c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) &&
-                        !(c >= 0xD800 && c < 0xE000);
+            printable =
+                c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) && !(c >= 0xD800 && c < 0xE000);
         }
         if (printable) {
             if (!inQuote) {
@@ -302,7 +304,10 @@ class TextWriter
         case vtInt64: {
             std::string s = std::to_string(v.i);
             if (Value::ofInt(v.i).tag != v.tag)
-                s += v.tag == vtInt8 ? "_8" : v.tag == vtInt16 ? "_16" : v.tag == vtInt32 ? "_32" : "_64";
+                s += v.tag == vtInt8    ? "_8"
+                     : v.tag == vtInt16 ? "_16"
+                     : v.tag == vtInt32 ? "_32"
+                                        : "_64";
             return s;
         }
         case vtDouble:
@@ -634,7 +639,7 @@ class TextReader
             int d = h >= u'0' && h <= u'9'   ? h - u'0'
                     : h >= u'A' && h <= u'F' ? h - u'A' + 10
                     : h >= u'a' && h <= u'f' ? h - u'a' + 10
-                                              : -1;
+                                             : -1;
             if (d < 0)
                 break;
             v = (v << 4) | uint64_t(d);
@@ -716,8 +721,11 @@ class TextReader
         if (suffix == u'_') {
             ++m_pos;
             std::u16string w = word();
-            uint8_t tag = w == u"8" ? vtInt8 : w == u"16" ? vtInt16 : w == u"32" ? vtInt32
-                                               : w == u"64" ? vtInt64 : 0;
+            uint8_t tag = w == u"8"    ? vtInt8
+                          : w == u"16" ? vtInt16
+                          : w == u"32" ? vtInt32
+                          : w == u"64" ? vtInt64
+                                       : 0;
             int64_t lo = tag == vtInt8 ? INT8_MIN : tag == vtInt16 ? INT16_MIN : INT32_MIN;
             int64_t hi = tag == vtInt8 ? INT8_MAX : tag == vtInt16 ? INT16_MAX : INT32_MAX;
             if (!tag || (tag != vtInt64 && (i < lo || i > hi)))
@@ -863,8 +871,8 @@ void BinaryToText(rtl::TStream &in, rtl::TStream &out)
 void TextToBinary(rtl::TStream &in, rtl::TStream &out)
 {
     std::vector<uint8_t> bytes = allBytes(in);
-    std::u16string text =
-        kxrb::utf8ToUtf16(std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+    std::u16string text = kxrb::utf8ToUtf16(
+        std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
     std::vector<uint8_t> binary = TextReader(std::move(text)).run();
     out.WriteBuffer(binary.data(), int64_t(binary.size()));
 }

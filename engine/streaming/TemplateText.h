@@ -16,7 +16,8 @@
 
 #include "rtl/streams.h"
 
-namespace engine {
+namespace engine
+{
 
 void BinaryToText(rtl::TStream &in, rtl::TStream &out);
 void TextToBinary(rtl::TStream &in, rtl::TStream &out);

@@ -14,9 +14,11 @@
 #include "rtl/tcollection.h"
 #include "rtl/tstrings.h"
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 using namespace detail;
 

@@ -7,6 +7,8 @@
 #include "bridge/EngineHostSteps.h"
 #include "bridge/uRTTI.h"
 #include "core/kxFakeOwner.h"
+#include "engine/data/TppDataPipeline.h"
+#include "engine/report/TppReport.h"
 #include "rtl/tobject.h"
 
 namespace
@@ -18,6 +20,10 @@ __attribute__((constructor)) void libraryLoad()
     uRTTI::CreateSharedContext();
     TkxFakeOwner::CreateDictionary();
     kx::InstallEngineHostSteps();
+    // The engine's classes, so that templates can create them by name. Called explicitly:
+    // registration objects of a static archive that nothing references are not linked in.
+    engine::RegisterReportClasses();
+    engine::RegisterPipelineClasses();
 }
 
 __attribute__((destructor)) void libraryUnload()

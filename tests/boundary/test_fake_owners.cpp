@@ -75,7 +75,9 @@ TEST_F(ProbeTest, FreeNotificationForUnknownReferenceDoesNothing)
 // the shared allocator must get back every block the library took.
 TEST_F(ProbeTest, UnloadWithLiveFakeOwnersIsClean)
 {
+    probe.reset(); // the baseline is taken without the library: loading it allocates too
     int64_t before = liveAllocations();
+    probe = std::make_unique<Probe>(probePath());
     HostDataset a, b;
     for (HostDataset *h : {&a, &b}) {
         void *owner = probe->getFakeOwner(h);

@@ -1,6 +1,8 @@
 // Display formats: decimal places of a format, rounding through the hook, pictures.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/formats/DisplayFormat.h"
 #include "engine/registry/EngineHooks.h"
 #include "rtl/datetime.h"
@@ -9,7 +11,8 @@
 
 using namespace engine;
 
-namespace {
+namespace
+{
 
 std::vector<int> g_places;
 long double recordingRound(long double v, int places)
@@ -17,7 +20,10 @@ long double recordingRound(long double v, int places)
     g_places.push_back(places);
     return std::round(v * std::pow(10.0L, places)) / std::pow(10.0L, places);
 }
-long double hostMissing(long double, int) { return 0; }
+long double hostMissing(long double, int)
+{
+    return 0;
+}
 
 class DisplayFormatTest : public ::testing::Test
 {
@@ -37,9 +43,14 @@ TEST(DisplayFormatPlaces, FirstSectionCharactersAfterThePoint)
         const char16_t *format;
         int places;
     } cases[] = {
-        {u"", 0},          {u"#,##0", 0},         {u"0.00", 2},
-        {u"0.00 zł", 5},   {u"#,##0.00;-#,##0.0000", 2},
-        {u"#,##0;(#,##0.000)", 0}, {u"0.###", 3}, {u"0.0%", 2},
+        {u"", 0},
+        {u"#,##0", 0},
+        {u"0.00", 2},
+        {u"0.00 zł", 5},
+        {u"#,##0.00;-#,##0.0000", 2},
+        {u"#,##0;(#,##0.000)", 0},
+        {u"0.###", 3},
+        {u"0.0%", 2},
     };
     for (auto &c : cases)
         EXPECT_EQ(DisplayFormatDecimalPlaces(c.format), c.places) << rtl::String(c.format).utf8();
@@ -55,7 +66,8 @@ TEST_F(DisplayFormatTest, NumbersRoundThroughTheHookThenFormat)
         int places;
         std::u16string expected;
     } cases[] = {
-        {u"#,##0.00", rtl::Variant(1234.565), dtDouble, 2, u"1" + std::u16string(1, nbsp) + u"234,57"},
+        {u"#,##0.00", rtl::Variant(1234.565), dtDouble, 2,
+         u"1" + std::u16string(1, nbsp) + u"234,57"},
         {u"0.00 zł", rtl::Variant(2.5), dtDouble, 5, u"2,50 zł"},
         {u"0.00;(0.00)", rtl::Variant(-3.14159), dtDouble, 2, u"(3,14)"},
         {u"0;-0;'zero'", rtl::Variant(0), dtInteger, 0, u"zero"},

@@ -15,12 +15,14 @@
 #include "engine/report/TppReport.h"
 #include "engine/report/TppSystemVariable.h"
 
-namespace enginetest {
+namespace enginetest
+{
 
 using namespace engine;
 
-class RecordingDevice : public TppDevice {
-public:
+class RecordingDevice : public TppDevice
+{
+  public:
     explicit RecordingDevice(rtl::TComponent *owner = nullptr) : TppDevice(owner) {}
     void StartJob(const JobInfo &job) override
     {
@@ -99,10 +101,10 @@ struct ListReport {
         pipeline->AddField(rtl::String(u"city"), dtString);
         pipeline->AddField(rtl::String(u"amount"), dtDouble);
         for (int i = 1; i <= rows; ++i)
-            pipeline->AddRow({rtl::Variant(rtl::String::fromUtf8("Row " + std::to_string(i))),
-                              rtl::Variant(rtl::String::fromUtf8(
-                                  "City " + std::to_string((i - 1) / 10 + 1))),
-                              rtl::Variant(double(i) + 0.25)});
+            pipeline->AddRow(
+                {rtl::Variant(rtl::String::fromUtf8("Row " + std::to_string(i))),
+                 rtl::Variant(rtl::String::fromUtf8("City " + std::to_string((i - 1) / 10 + 1))),
+                 rtl::Variant(double(i) + 0.25)});
         report->SetDataPipeline(pipeline.get());
         report->SetShowPrintDialog(false);
         report->SetShowCancelDialog(false);

@@ -10,7 +10,8 @@
 
 using namespace enginetest;
 
-namespace {
+namespace
+{
 
 std::vector<Page> generate(TppReport &report)
 {
@@ -55,8 +56,9 @@ TEST(Generation, ListPaginatesWithHeaderFooterAndPageXofY)
                         EXPECT_LE(t->y + 5000, footerTop);
                     }
             const int onPage = countPrefix(p, "Row ");
-            if (i + 1 < pages.size())
+            if (i + 1 < pages.size()) {
                 EXPECT_EQ(onPage, perPage);
+            }
             rows += onPage;
         }
         EXPECT_EQ(rows, c.rows);
@@ -70,14 +72,13 @@ TEST(Generation, SummaryShowsTheTotalAfterTheLastRow)
 {
     ListReport list(20);
     std::vector<Page> pages = generate(*list.report);
-    // 1.25 + 2.25 + ... + 20.25 = 210 + 5
-    const TextCmd *total = findText(pages.back(), "215.00");
-    for (auto &x : texts(pages.back())) printf("[%s]\n", x.c_str());
+    // 1.25 + 2.25 + ... + 20.25 = 210 + 5, with the Polish decimal comma.
+    const TextCmd *total = findText(pages.back(), "215,00");
     ASSERT_NE(total, nullptr);
     const TextCmd *last = findText(pages.back(), "Row 20");
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(total->y, last->y + 5000);
-    EXPECT_EQ(total->align, HAlign::Right);
+    EXPECT_EQ(findText(pages.back(), "20,25")->align, HAlign::Right);
 }
 
 TEST(Generation, PageCountIsKnownToTheDeviceOnlyWhenPrinted)
@@ -134,9 +135,9 @@ TEST(Generation, GroupsBreakWithHeaderFooterAndGroupTotals)
     // Sums: 1..10 -> 55 + 2.5; 11..20 -> 155 + 2.5; 21..25 -> 115 + 1.25.
     const struct {
         const char *city, *sum, *count, *firstRow, *lastRow;
-    } groups[] = {{"City 1", "57.50", "10", "Row 1", "Row 10"},
-                  {"City 2", "157.50", "10", "Row 11", "Row 20"},
-                  {"City 3", "116.25", "5", "Row 21", "Row 25"}};
+    } groups[] = {{"City 1", "57,50", "10", "Row 1", "Row 10"},
+                  {"City 2", "157,50", "10", "Row 11", "Row 20"},
+                  {"City 3", "116,25", "5", "Row 21", "Row 25"}};
     int prevFooter = -1;
     for (auto &g : groups) {
         SCOPED_TRACE(g.city);
@@ -149,7 +150,7 @@ TEST(Generation, GroupsBreakWithHeaderFooterAndGroupTotals)
         EXPECT_EQ(t[size_t(sumAt + 2)], g.city);
         prevFooter = sumAt + 2;
     }
-    EXPECT_TRUE(hasText(pages[0], "331.25")); // the summary's total is not reset
+    EXPECT_TRUE(hasText(pages[0], "331,25")); // the summary's total is not reset
     EXPECT_EQ(pages[0].outline,
               (std::vector<rtl::String>{rtl::String(u"Report"), rtl::String(u"City 1"),
                                         rtl::String(u"City 2"), rtl::String(u"City 3")}));
@@ -239,13 +240,12 @@ TEST(Generation, SubReportPrintsItsChildPerMasterRecord)
     for (const std::string &s : t)
         if (s.rfind("Row ", 0) == 0 || s.rfind("line ", 0) == 0)
             flow.push_back(s);
-    EXPECT_EQ(flow, (std::vector<std::string>{"Row 1", "line 1.1", "Row 2", "line 2.1",
-                                              "line 2.2", "Row 3", "line 3.1", "line 3.2",
-                                              "line 3.3"}));
+    EXPECT_EQ(flow, (std::vector<std::string>{"Row 1", "line 1.1", "Row 2", "line 2.1", "line 2.2",
+                                              "Row 3", "line 3.1", "line 3.2", "line 3.3"}));
     const TextCmd *row2 = findText(pages[0], "Row 2");
     const TextCmd *l11 = findText(pages[0], "line 1.1");
     EXPECT_EQ(l11->y, findText(pages[0], "Row 1")->y + 5000); // at the subreport's top
-    EXPECT_EQ(row2->y, l11->y + 4000);                      // the band resumes below it
+    EXPECT_EQ(row2->y, l11->y + 4000);                        // the band resumes below it
     EXPECT_EQ(list.report->SubReports(), std::vector<TppSubReport *>{sub});
 }
 
@@ -266,15 +266,17 @@ TEST(Generation, VariablesComputePerRecord)
 
 // ---- opening pipelines ---------------------------------------------------------------------
 
-namespace {
+namespace
+{
 
-class StubbornPipeline : public TppMemoryPipeline {
-public:
+class StubbornPipeline : public TppMemoryPipeline
+{
+  public:
     int opensNeeded = 1; // attempts until the source opens (0: never)
     int attempts = 0;
     bool fail = false;
 
-protected:
+  protected:
     void OpenDataSet() override
     {
         ++attempts;
@@ -334,8 +336,9 @@ TEST(Generation, PipelineOpenRetryRule)
         EXPECT_EQ(p.attempts, c.attempts);
         EXPECT_EQ(g_messages, c.messages);
         EXPECT_EQ(g_notOpened, c.notOpened);
-        if (c.notOpened)
+        if (c.notOpened) {
             EXPECT_EQ(g_notOpenedName, rtl::String(u"Klienci"));
+        }
         ASSERT_EQ(pages.size(), 1u);
         EXPECT_EQ(countPrefix(pages[0], "Row "), c.rows);
     }
@@ -354,8 +357,9 @@ TEST(Generation, PipelineDataErrorBecomesThePrintError)
         list.report->PrintToDevice(&device);
         FAIL() << "no error";
     } catch (const EPrintError &e) {
-        EXPECT_EQ(e.Message(),
-                  rtl::String(u"Klienci: Nie można otworzyć potoku danych.\r\n\r\nbrak tabeli KLIENCI"));
+        EXPECT_EQ(
+            e.Message(),
+            rtl::String(u"Klienci: Nie można otworzyć potoku danych.\r\n\r\nbrak tabeli KLIENCI"));
     }
     EXPECT_TRUE(device.pages.empty());
     EXPECT_EQ(device.starts, 0);

@@ -11,7 +11,8 @@
 
 using namespace engine;
 
-namespace {
+namespace
+{
 
 class TQuietErrorDialog : public TppCustomTemplateErrorDialog
 {
@@ -113,7 +114,7 @@ TEST(CancelDialog, ppShowModalRunsTheHandlerOnceFromTheTimer)
 {
     TWaitingCancelDialog d(nullptr);
     HandlerLog log;
-    d.SetppOnShowModal(TNotifyEvent::of<&HandlerLog::onShowModal>(&log));
+    d.SetppOnShowModal(engine::TNotifyEvent::of<&HandlerLog::onShowModal>(&log));
     EXPECT_FALSE(d.Modal());
     EXPECT_EQ(d.ppShowModal(), mrOk);
     EXPECT_TRUE(d.Modal());
@@ -129,10 +130,10 @@ TEST(CancelDialog, ppShowModalRunsTheHandlerOnceFromTheTimer)
 TEST(CancelDialog, HandlersCompareByCodeAndObject)
 {
     HandlerLog a, b;
-    auto ea = TNotifyEvent::of<&HandlerLog::onShowModal>(&a);
-    EXPECT_EQ(ea, TNotifyEvent::of<&HandlerLog::onShowModal>(&a));
-    EXPECT_FALSE(ea == TNotifyEvent::of<&HandlerLog::onShowModal>(&b));
-    EXPECT_EQ(TNotifyEvent::fromKx(ea.toKx()), ea);
+    auto ea = engine::TNotifyEvent::of<&HandlerLog::onShowModal>(&a);
+    EXPECT_EQ(ea, engine::TNotifyEvent::of<&HandlerLog::onShowModal>(&a));
+    EXPECT_FALSE(ea == engine::TNotifyEvent::of<&HandlerLog::onShowModal>(&b));
+    EXPECT_EQ(engine::TNotifyEvent::fromKx(ea.toKx()), ea);
 }
 
 TEST(MessageLoop, TimersFireOnlyInsideProcessMessages)
@@ -140,10 +141,13 @@ TEST(MessageLoop, TimersFireOnlyInsideProcessMessages)
     int once = 0, periodic = 0, nested = 0;
     uint32_t p = 0;
     rtl::SetTimer(0, [&] { ++once; });
-    p = rtl::SetTimer(0, [&] {
-        if (++periodic == 3)
-            rtl::KillTimer(p);
-    }, true);
+    p = rtl::SetTimer(
+        0,
+        [&] {
+            if (++periodic == 3)
+                rtl::KillTimer(p);
+        },
+        true);
     rtl::SetTimer(0, [&] {
         ++nested;
         rtl::ProcessMessages(); // must not fire this one-shot again
@@ -197,10 +201,13 @@ TEST(PopupMenus, NearestAncestorsMenuServes)
                                            factory);
     TppPopupMenuManager::RegisterMenuClass(TPaletteB::staticClass(), TPaletteB::staticClass(),
                                            factory);
-    EXPECT_EQ(TppPopupMenuManager::MenuClassFor(TPaletteC::staticClass()), TPaletteB::staticClass());
+    EXPECT_EQ(TppPopupMenuManager::MenuClassFor(TPaletteC::staticClass()),
+              TPaletteB::staticClass());
     TppPopupMenuManager::UnregisterMenuClass(TPaletteB::staticClass());
-    EXPECT_EQ(TppPopupMenuManager::MenuClassFor(TPaletteC::staticClass()), TPaletteA::staticClass());
-    rtl::Owned<rtl::TComponent> m(TppPopupMenuManager::CreateMenu(TPaletteC::staticClass(), nullptr));
+    EXPECT_EQ(TppPopupMenuManager::MenuClassFor(TPaletteC::staticClass()),
+              TPaletteA::staticClass());
+    rtl::Owned<rtl::TComponent> m(
+        TppPopupMenuManager::CreateMenu(TPaletteC::staticClass(), nullptr));
     EXPECT_NE(m, nullptr);
     TppPopupMenuManager::UnregisterMenuClass(TPaletteA::staticClass());
     EXPECT_EQ(TppPopupMenuManager::MenuClassFor(TPaletteC::staticClass()), nullptr);
@@ -239,10 +246,9 @@ TEST(FunctionRegistry, SignaturesParse)
 
 TEST(FunctionRegistry, CallsWithVarParametersAndCategories)
 {
-    RegisterFunction(u"function Dodaj(A, B: Integer): Integer;", u"Dodatkowe",
-                     [](TraParamList &p) {
-                         p.SetResult(p.GetParamValue(0).toInt() + p.GetParamValue(1).toInt());
-                     });
+    RegisterFunction(u"function Dodaj(A, B: Integer): Integer;", u"Dodatkowe", [](TraParamList &p) {
+        p.SetResult(p.GetParamValue(0).toInt() + p.GetParamValue(1).toInt());
+    });
     RegisterFunction(u"procedure Podwoj(var X: Integer);", u"Dodatkowe",
                      [](TraParamList &p) { p.SetParamValue(0, p.GetParamValue(0).toInt() * 2); });
     std::vector<rtl::Variant> args{rtl::Variant(2), rtl::Variant(3)};

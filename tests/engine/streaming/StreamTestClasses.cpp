@@ -1,6 +1,7 @@
 #include "StreamTestClasses.h"
 
-namespace streamtest {
+namespace streamtest
+{
 
 using namespace engine;
 
@@ -22,12 +23,14 @@ RTL_DEFINE_CLASS(TTestItem, rtl::TCollectionItem, u"StreamTest", [](kxrb::ClassB
                &setPlain<TTestItem, int32_t, &TTestItem::width>);
 })
 
-namespace {
+namespace
+{
 using B = TTestBox;
 void KXRB_CALL getCode(void *s, void *v)
 {
     auto view = self<B>(s)->code.view();
-    *static_cast<KxAnsiStr *>(v) = view.empty() ? nullptr : kxAnsiNew(view.data(), int32_t(view.size()));
+    *static_cast<KxAnsiStr *>(v) =
+        view.empty() ? nullptr : kxAnsiNew(view.data(), int32_t(view.size()));
 }
 void KXRB_CALL setCode(void *s, const void *v)
 {
@@ -60,20 +63,30 @@ void KXRB_CALL setLinkProp(void *s, const void *v)
 } // namespace
 
 RTL_DEFINE_CLASS(TTestBox, rtl::TComponent, u"StreamTest", [](kxrb::ClassBuilder &b) {
-    b.property(u"Count", kxtInteger, &getPlain<B, int32_t, &B::count>, &setPlain<B, int32_t, &B::count>);
+    b.property(u"Count", kxtInteger, &getPlain<B, int32_t, &B::count>,
+               &setPlain<B, int32_t, &B::count>);
     b.property(u"Big", kxtInt64, &getPlain<B, int64_t, &B::big>, &setPlain<B, int64_t, &B::big>);
-    b.property(u"Visible", kxtBoolean, &getPlain<B, uint8_t, &B::visible>, &setPlain<B, uint8_t, &B::visible>);
-    b.property(u"Level", kxtByte, &getPlain<B, uint8_t, &B::level>, &setPlain<B, uint8_t, &B::level>);
-    b.property(u"Align", kxtEnum, &getPlain<B, int32_t, &B::align>, &setPlain<B, int32_t, &B::align>);
-    b.property(u"Ratio", kxtDouble, &getPlain<B, double, &B::ratio>, &setPlain<B, double, &B::ratio>);
-    b.property(u"Precise", kxtExtended, &getPlain<B, long double, &B::precise>, &setPlain<B, long double, &B::precise>);
-    b.property(u"Amount", kxtCurrency, &getPlain<B, int64_t, &B::amount>, &setPlain<B, int64_t, &B::amount>);
-    b.property(u"When", kxtDateTime, &getPlain<B, double, &B::when>, &setPlain<B, double, &B::when>);
+    b.property(u"Visible", kxtBoolean, &getPlain<B, uint8_t, &B::visible>,
+               &setPlain<B, uint8_t, &B::visible>);
+    b.property(u"Level", kxtByte, &getPlain<B, uint8_t, &B::level>,
+               &setPlain<B, uint8_t, &B::level>);
+    b.property(u"Align", kxtEnum, &getPlain<B, int32_t, &B::align>,
+               &setPlain<B, int32_t, &B::align>);
+    b.property(u"Ratio", kxtDouble, &getPlain<B, double, &B::ratio>,
+               &setPlain<B, double, &B::ratio>);
+    b.property(u"Precise", kxtExtended, &getPlain<B, long double, &B::precise>,
+               &setPlain<B, long double, &B::precise>);
+    b.property(u"Amount", kxtCurrency, &getPlain<B, int64_t, &B::amount>,
+               &setPlain<B, int64_t, &B::amount>);
+    b.property(u"When", kxtDateTime, &getPlain<B, double, &B::when>,
+               &setPlain<B, double, &B::when>);
     b.property(u"Caption", kxtString, &getStr<B, &B::caption>, &setStr<B, &B::caption>);
     b.property(u"Code", kxtAnsiString, &getCode, &setCode);
     b.property(u"Value", kxtVariant, &getValue, &setValue);
-    b.property(u"Letter", kxtChar, &getPlain<B, char16_t, &B::letter>, &setPlain<B, char16_t, &B::letter>);
-    b.property(u"Options", kxtInteger, &getPlain<B, int32_t, &B::options>, &setPlain<B, int32_t, &B::options>);
+    b.property(u"Letter", kxtChar, &getPlain<B, char16_t, &B::letter>,
+               &setPlain<B, char16_t, &B::letter>);
+    b.property(u"Options", kxtInteger, &getPlain<B, int32_t, &B::options>,
+               &setPlain<B, int32_t, &B::options>);
     b.property(u"Font", kxtObject, &getObj<TTestFont, &B::font>, nullptr);
     b.property(u"Picture", kxtObject, &getObj<TTestPicture, &B::picture>, nullptr);
     b.property(u"Items", kxtObject, &getObj<rtl::TCollection, &B::items>, nullptr);

@@ -10,7 +10,8 @@
 #include "rtl/tstrings.h"
 #include "rtl/variant.h"
 
-namespace streamtest {
+namespace streamtest
+{
 
 template <class C> C *self(void *p)
 {
@@ -70,11 +71,6 @@ class TTestBox : public rtl::TComponent
     explicit TTestBox(rtl::TComponent *owner)
         : rtl::TComponent(owner), items(rtl::TCollection::factoryOf<TTestItem>)
     {
-    }
-    ~TTestBox() override
-    {
-        if (link)
-            link->RemoveFreeNotification(this);
     }
 
     int32_t count = 0;

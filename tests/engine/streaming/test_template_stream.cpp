@@ -14,7 +14,8 @@
 using namespace streamtest;
 using engine::TppCustomTemplateErrorDialog;
 
-namespace {
+namespace
+{
 
 // Records every question and answers with the configured code.
 class TRecordingDialog : public TppCustomTemplateErrorDialog
@@ -364,8 +365,9 @@ TEST_F(TemplateStream, DamagedStreamsFailWithAClearError)
     };
     // Offset of the Caption text's length field.
     std::vector<uint8_t> name = {7, 'C', 'a', 'p', 't', 'i', 'o', 'n', 0x0E};
-    size_t captionLen = size_t(std::search(good.begin(), good.end(), name.begin(), name.end()) -
-                               good.begin()) + name.size();
+    size_t captionLen =
+        size_t(std::search(good.begin(), good.end(), name.begin(), name.end()) - good.begin()) +
+        name.size();
     ASSERT_LT(captionLen, good.size());
 
     struct Case {
@@ -376,8 +378,8 @@ TEST_F(TemplateStream, DamagedStreamsFailWithAClearError)
         {"empty", {}, u"sygnatury"},
         {"signature only", {'K', 'X', 'T', '1'}, u"koniec danych"},
         {"wrong signature", {'X', 'X', 'T', '1', 0, 0, 0, 0}, u"sygnatury"},
-        {"cut before the end marker",
-         std::vector<uint8_t>(good.begin(), good.end() - 2), u"znacznika końca"},
+        {"cut before the end marker", std::vector<uint8_t>(good.begin(), good.end() - 2),
+         u"znacznika końca"},
         {"text longer than the stream", withU32At(captionLen, 0x7FFFFFFF), u"długość tekstu"},
         {"unknown value tag",
          [&] {
@@ -413,10 +415,15 @@ TEST_F(TemplateStream, EveryTruncationAndBitFlipIsHandled)
             readNew(bytes, owner.get());
         } catch (const rtl::Exception &) {
         }
+        // Whatever converts to text converts back to the same bytes.
+        std::string text;
         try {
-            toText(bytes);
+            text = toText(bytes);
         } catch (const rtl::Exception &) {
+            return;
         }
+        size_t end = engine::TemplateEndOffset(bytes.data(), bytes.size());
+        EXPECT_EQ(toBinary(text), std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(end)));
     };
     for (size_t n = 0; n < good.size(); ++n) {
         std::vector<uint8_t> cut(good.begin(), good.begin() + long(n));
