@@ -1,56 +1,13 @@
-// The benchmark's list report layout loop and its deterministic data.
+// The benchmark's built-in list layout loop.
 #include "ListReport.h"
 
-#include <array>
-
+#include "ListData.h"
 #include "engine/pages/FontMetrics.h"
 
 namespace bench
 {
 
 using namespace engine;
-
-namespace
-{
-
-// A small deterministic generator (the same rows on every run and machine).
-struct Rng {
-    uint64_t s;
-    uint32_t next()
-    {
-        s = s * 6364136223846793005ull + 1442695040888963407ull;
-        return uint32_t(s >> 33);
-    }
-};
-
-const std::array<const char16_t *, 12> kNames = {
-    u"Przedsiębiorstwo", u"Hurtownia", u"Spółdzielnia", u"Zakład", u"Usługi",      u"Handel",
-    u"Łączność",         u"Żegluga",   u"Piekarnia",    u"Źródło", u"Ogrodnictwo", u"Transport"};
-const std::array<const char16_t *, 12> kSurnames = {
-    u"Kowalski",  u"Nowak",     u"Wiśniewski", u"Wójcik",    u"Kamińska",  u"Lewandowski",
-    u"Zieliński", u"Szymańska", u"Woźniak",    u"Dąbrowski", u"Kozłowska", u"Jankowski"};
-const std::array<const char16_t *, 10> kCities = {
-    u"Warszawa", u"Kraków",   u"Łódź",      u"Wrocław",   u"Poznań",
-    u"Gdańsk",   u"Szczecin", u"Bydgoszcz", u"Białystok", u"Częstochowa"};
-const std::array<const char16_t *, 8> kNotes = {
-    u"płatność przelewem w terminie 14 dni",        u"dostawa częściowa, reszta w przyszłym tyg.",
-    u"faktura korygująca do zamówienia nr 17",      u"rabat 5% za wcześniejszą płatność",
-    u"odbiór osobisty w magazynie głównym",         u"zaliczka wpłacona gotówką w kasie",
-    u"zamówienie telefoniczne, potwierdzić e-mail", u"towar zwrócony z powodu uszkodzenia"};
-
-void appendInt(std::u16string &s, int64_t v, int minDigits = 1)
-{
-    char16_t buf[24];
-    int n = 0;
-    do {
-        buf[n++] = char16_t(u'0' + v % 10);
-        v /= 10;
-    } while (v || n < minDigits);
-    while (n)
-        s += buf[--n];
-}
-
-} // namespace
 
 void formatAmount(int64_t cents, std::u16string &out)
 {
@@ -111,7 +68,8 @@ ListReportResult layoutListReport(int64_t rows, FontTable &fonts, const PageSink
 
     ListReportResult result;
     result.pages = int32_t(pageCount);
-    Rng rng{42};
+    ListRowGenerator source;
+    ListRow data;
     Page page;
     std::u16string buf;
     int64_t row = 0;
@@ -130,37 +88,24 @@ ListReportResult layoutListReport(int64_t rows, FontTable &fonts, const PageSink
         page.commands.emplace_back(LineCmd{left, y, right, y, 300, clBlack, 0});
         y = headerEnd;
         for (int64_t k = 0; k < perPage && row < rows; ++k, ++row) {
-            uint32_t r1 = rng.next(), r2 = rng.next();
-            int64_t id = row + 1;
-            int64_t cents = int64_t(r2 % 10000000) - 1000000;
-            result.totalCents += cents;
+            source.next(data);
+            result.totalCents += data.cents;
             buf.clear();
-            appendInt(buf, id);
+            appendInt(buf, data.id);
             page.commands.emplace_back(TextCmd{cols[0].x, y, cols[0].width, lineH, fDetail,
                                                HAlign::Right, rtl::String(buf)});
-            buf.assign(kNames[r1 % kNames.size()]);
-            buf += u' ';
-            buf += kSurnames[(r1 >> 4) % kSurnames.size()];
             page.commands.emplace_back(TextCmd{cols[1].x, y, cols[1].width, lineH, fDetail,
-                                               HAlign::Left, rtl::String(buf)});
+                                               HAlign::Left, rtl::String(data.name)});
             page.commands.emplace_back(TextCmd{cols[2].x, y, cols[2].width, lineH, fDetail,
-                                               HAlign::Left,
-                                               rtl::String(kCities[(r1 >> 8) % kCities.size()])});
-            buf.clear();
-            appendInt(buf, 2020 + (r1 >> 12) % 5);
-            buf += u'-';
-            appendInt(buf, 1 + (r1 >> 15) % 12, 2);
-            buf += u'-';
-            appendInt(buf, 1 + (r1 >> 19) % 28, 2);
+                                               HAlign::Left, rtl::String(data.city)});
             page.commands.emplace_back(TextCmd{cols[3].x, y, cols[3].width, lineH, fDetail,
-                                               HAlign::Left, rtl::String(buf)});
+                                               HAlign::Left, rtl::String(data.date)});
             buf.clear();
-            formatAmount(cents, buf);
+            formatAmount(data.cents, buf);
             page.commands.emplace_back(TextCmd{cols[4].x, y, cols[4].width, lineH, fDetail,
                                                HAlign::Right, rtl::String(buf)});
             page.commands.emplace_back(TextCmd{cols[5].x, y, cols[5].width, lineH, fDetail,
-                                               HAlign::Left,
-                                               rtl::String(kNotes[(r1 >> 24) % kNotes.size()])});
+                                               HAlign::Left, rtl::String(data.note)});
             y += lineH;
         }
         if (p == pageCount) {

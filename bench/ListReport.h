@@ -1,11 +1,11 @@
-// The list report of the benchmark, laid out by a small built-in loop.
+// The list report of the benchmark, laid out by a small built-in loop (`--layout builtin`).
 //
-// N deterministic rows (id, name, city, date, amount, note) on A4 portrait pages: a page
-// header with the title and six column captions, one detail line per row with the amount
-// right-aligned in "#,##0.00", a page footer "Page X of Y" and a summary with the total.
-// The pages go to a sink one at a time, as generation hands them to a device; when the
-// report engine's own path is ready, a function with the same signature that runs the
-// template through generation replaces layoutListReport.
+// The same rows (ListData.h) and nearly the same page as the host path (HostListReport.h):
+// a page header with the title and six column captions, one detail line per row with the
+// amount right-aligned in "#,##0.00", a page footer "Page X of Y" and a summary with the
+// total. The pages go to a sink one at a time, as generation hands them to a device; the
+// loop does no data access, formatting through display formats or band layout, so it
+// measures what the devices cost on their own.
 #pragma once
 
 #include <cstdint>

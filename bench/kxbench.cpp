@@ -1,17 +1,24 @@
 // kxbench: renders the list report to an output device and reports its speed and memory.
 //
-//   kxbench list --rows N --device PDF|ReportTextFile --out FILE
+//   kxbench list --rows N --device PDF|ReportTextFile --out FILE [--layout host|builtin]
 //
-// The last two lines of the output are "rows_per_s=<number>" and "peak_rss_mb=<number>".
+// The host layout (the default) runs the whole path: a SQLite table of N rows made through
+// the reference host's data layer in a temporary directory, a host query, the database
+// pipeline, generation and the device (HostListReport.h). The built-in layout feeds pages
+// from a plain loop to the device (ListReport.h), the device's share of the work alone.
+// Filling the table is not timed. The last two lines of the output are
+// "rows_per_s=<number>" and "peak_rss_mb=<number>".
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "HostListReport.h"
 #include "ListReport.h"
 #include "engine/devices/TppDevice.h"
 #include "rtl/exceptions.h"
@@ -19,11 +26,36 @@
 namespace
 {
 
+using Clock = std::chrono::steady_clock;
+
 int usage()
 {
-    std::fprintf(stderr, "usage: kxbench list --rows N --device PDF|ReportTextFile --out FILE\n");
+    std::fprintf(stderr, "usage: kxbench list --rows N --device PDF|ReportTextFile --out FILE "
+                         "[--layout host|builtin]\n");
     return 2;
 }
+
+double secondsSince(Clock::time_point t0)
+{
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// A directory of its own under the system's temporary directory, removed at the end.
+struct TempDir {
+    std::filesystem::path path;
+    TempDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kxbench-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw rtl::Exception(u"cannot create a temporary directory");
+        path = pattern;
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
 
 } // namespace
 
@@ -32,7 +64,7 @@ int main(int argc, char **argv)
     if (argc < 2 || std::strcmp(argv[1], "list") != 0)
         return usage();
     long long rows = 10000;
-    std::string deviceName = "PDF", out;
+    std::string deviceName = "PDF", out, layout = "host";
     for (int i = 2; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--rows"))
             rows = std::atoll(argv[i + 1]);
@@ -40,13 +72,14 @@ int main(int argc, char **argv)
             deviceName = argv[i + 1];
         else if (!std::strcmp(argv[i], "--out"))
             out = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--layout"))
+            layout = argv[i + 1];
         else
             return usage();
     }
-    if (out.empty() || rows < 0)
+    if (out.empty() || rows < 0 || (layout != "host" && layout != "builtin"))
         return usage();
     try {
-        auto t0 = std::chrono::steady_clock::now();
         std::unique_ptr<engine::TppDevice> device(
             engine::CreateDevice(rtl::String::fromUtf8(deviceName), nullptr));
         if (!device) {
@@ -54,24 +87,48 @@ int main(int argc, char **argv)
             return 2;
         }
         device->SetFileName(rtl::String::fromUtf8(out));
-        engine::FontTable fonts;
-        engine::JobInfo job;
-        job.documentName = rtl::String(u"Zestawienie kontrahentów");
-        job.fonts = &fonts;
-        device->StartJob(job);
-        bench::ListReportResult r = bench::layoutListReport(
-            rows, fonts, [&](const engine::Page &page) { device->ReceivePage(page); });
-        device->EndJob();
-        double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        std::u16string total;
-        bench::formatAmount(r.totalCents, total);
-        std::printf("device=%s rows=%lld pages=%d total=%s seconds=%.3f\n", deviceName.c_str(),
-                    rows, r.pages, rtl::String(total).utf8().c_str(), secs);
+        int32_t pages = 0;
+        rtl::String total;
+        double setup = 0, secs = 0;
+        if (layout == "host") {
+            device->SetCharactersPerLine(bench::HostListReport::kTextColumns);
+            device->SetLinesPerPage(bench::HostListReport::kTextLines);
+            TempDir dir;
+            auto t0 = Clock::now();
+            bench::HostListReport report(dir.path.string(), rows);
+            setup = secondsSince(t0);
+            t0 = Clock::now();
+            report.print(device.get());
+            secs = secondsSince(t0);
+            pages = report.pages();
+            total = report.total();
+        } else {
+            auto t0 = Clock::now();
+            engine::FontTable fonts;
+            engine::JobInfo job;
+            job.documentName = rtl::String(u"Zestawienie kontrahentów");
+            job.fonts = &fonts;
+            device->StartJob(job);
+            bench::ListReportResult r = bench::layoutListReport(
+                rows, fonts, [&](const engine::Page &page) { device->ReceivePage(page); });
+            device->EndJob();
+            secs = secondsSince(t0);
+            pages = r.pages;
+            std::u16string text;
+            bench::formatAmount(r.totalCents, text);
+            total = rtl::String(text);
+        }
+        std::printf("layout=%s device=%s rows=%lld pages=%d total=%s setup_seconds=%.3f "
+                    "seconds=%.3f\n",
+                    layout.c_str(), deviceName.c_str(), rows, pages, total.utf8().c_str(), setup,
+                    secs);
         struct rusage ru {
         };
         getrusage(RUSAGE_SELF, &ru);
         std::printf("rows_per_s=%.0f\n", secs > 0 ? double(rows) / secs : 0.0);
         std::printf("peak_rss_mb=%.1f\n", ru.ru_maxrss / 1024.0);
+        // The figures are out before anything at exit can go wrong.
+        std::fflush(stdout);
     } catch (const rtl::Exception &e) {
         std::fprintf(stderr, "kxbench: %s\n", e.Message().utf8().c_str());
         return 1;

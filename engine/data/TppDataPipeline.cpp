@@ -192,6 +192,12 @@ TppField *TppDataPipeline::FieldByName(std::u16string_view fieldName) const
 {
     if (m_lastField && m_lastField->FieldName().view() == fieldName)
         return m_lastField;
+    // A name spelled exactly as a field's is that field under any comparison of names
+    // (a pipeline's field names are unique), so the host's comparison, a call out of the
+    // library for every field passed, is asked only for names spelled differently.
+    for (TppField *f : m_fields)
+        if (f->FieldName().view() == fieldName)
+            return m_lastField = f;
     for (TppField *f : m_fields)
         if (sameName(f->FieldName(), fieldName))
             return m_lastField = f;

@@ -48,9 +48,11 @@ void TppDBCalc::Accumulate()
     TppDataPipeline *p = DataPipeline();
     if (!p || DataField().isEmpty() || !p->Active() || p->RecordNo() == 0)
         return;
-    if (p->GetFieldIsNull(DataField()))
-        return;
+    // A null field gives an empty (or null) value: the value alone tells, without a second
+    // trip to the pipeline's source for every record.
     rtl::Variant v = p->GetFieldValue(DataField());
+    if (v.isEmpty() || v.isNull())
+        return;
     m_valueType = p->GetFieldDataType(DataField());
     ++m_count;
     if (m_calcType == dcCount)

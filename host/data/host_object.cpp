@@ -183,11 +183,26 @@ void HostComponent::setName(KxStr name)
     m_name = std::u16string(viewOf(name));
 }
 
+namespace
+{
+
+// sameIdentifier against a NUL-terminated name, without measuring it first: every property
+// access by name scans the class chain, and most names differ in their first characters.
+bool sameIdentifierZ(std::u16string_view a, const char16_t *b)
+{
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!b[i] || upperAscii(a[i]) != upperAscii(b[i]))
+            return false;
+    return b[a.size()] == u'\0';
+}
+
+} // namespace
+
 const KxPropertyInfo *findProperty(const void *object, std::u16string_view name)
 {
     for (const KxClassDescriptor *d = kxClassOf(object); d; d = d->parent)
         for (int32_t i = 0; i < d->propertyCount; ++i)
-            if (d->properties[i].name && sameIdentifier(name, d->properties[i].name))
+            if (d->properties[i].name && sameIdentifierZ(name, d->properties[i].name))
                 return &d->properties[i];
     return nullptr;
 }

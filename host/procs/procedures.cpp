@@ -3,9 +3,9 @@
  */
 #include "procs/procedures.h"
 
-#include <map>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 
 #include "kxrb/object.hpp"
 #include "procs/addresses.h"
@@ -53,7 +53,15 @@ void assignAnsi(KxAnsiStr *result, std::string_view value)
     *result = s;
 }
 
-std::map<std::u16string, const void *, std::less<>> &table();
+// Names are looked up on every call the library makes into the host (it caches nothing), so
+// the table is hashed and looked up by view, without building a key string.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view s) const { return std::hash<std::u16string_view>{}(s); }
+};
+using ProcedureTable = std::unordered_map<std::u16string, const void *, NameHash, std::equal_to<>>;
+
+ProcedureTable &table();
 
 } // namespace
 
@@ -289,10 +297,10 @@ namespace
     static_assert(std::is_same_v<decltype(&hp::id), KxHP_##id>, "entry " #id " of wrong shape");   \
     m.emplace(std::u16string(names::id), reinterpret_cast<const void *>(&hp::id));
 
-std::map<std::u16string, const void *, std::less<>> &table()
+ProcedureTable &table()
 {
-    static std::map<std::u16string, const void *, std::less<>> t = [] {
-        std::map<std::u16string, const void *, std::less<>> m;
+    static ProcedureTable t = [] {
+        ProcedureTable m;
         KXHOST_ENTRY(G_DrukDoPlikTekstowy)
         KXHOST_ENTRY(GetDateRF)
         KXHOST_ENTRY(StrToInt0)

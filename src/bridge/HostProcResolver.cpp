@@ -1,6 +1,8 @@
 // Resolution of host procedure names through the registered resolver.
 #include "bridge/HostProcResolver.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "bridge/Errors.h"
@@ -65,9 +67,20 @@ void *ResolveHostProc(std::u16string_view name)
         kxVariantSetInteger(&v, kNoProcedureMarker);
     } else {
         // The name goes over with one explicit NUL appended, so it ends in two NUL units.
-        std::u16string z(name);
-        z.push_back(u'\0');
-        g_resolver(z.c_str(), &v);
+        // Every late-bound call resolves its procedure anew, so the usual short names are
+        // copied on the stack rather than into a new string.
+        char16_t local[64];
+        std::u16string longName;
+        const char16_t *z = local;
+        if (name.size() + 2 <= std::size(local)) {
+            std::copy(name.begin(), name.end(), local);
+            local[name.size()] = local[name.size() + 1] = u'\0';
+        } else {
+            longName.assign(name);
+            longName.push_back(u'\0');
+            z = longName.c_str();
+        }
+        g_resolver(z, &v);
     }
     struct Clear {
         KxVariant &v;

@@ -4,8 +4,17 @@
 // dictionary. Unload, in reverse: the dictionary is freed (and set to null) before the
 // application object destroys the remaining fake owners, whose destructors then skip the
 // removal; then the type context and, when no object is left, the class descriptors.
+//
+// When the process exits with the library still loaded, static destructors have already
+// run by the time the unload step does (at dlclose it is the other way round), so objects
+// that still live could no longer be destroyed safely. An exit handler registered at load
+// tells the two apart: it runs before the unload step only when the process exits, and
+// then the unload step leaves the remaining objects to the end of the process.
+#include <cstdlib>
+
 #include "bridge/EngineHostSteps.h"
 #include "bridge/uRTTI.h"
+#include "components/LibraryComponents.h"
 #include "core/kxFakeOwner.h"
 #include "engine/data/TppDataPipeline.h"
 #include "engine/report/TppReport.h"
@@ -14,9 +23,14 @@
 namespace
 {
 
+bool g_processExiting = false;
+
+void markProcessExiting() { g_processExiting = true; }
+
 __attribute__((constructor)) void libraryLoad()
 {
     kxMemoryManager(); // adopt the host's table (or the process allocator) before anything
+    std::atexit(markProcessExiting);
     uRTTI::CreateSharedContext();
     TkxFakeOwner::CreateDictionary();
     kx::InstallEngineHostSteps();
@@ -24,10 +38,13 @@ __attribute__((constructor)) void libraryLoad()
     // registration objects of a static archive that nothing references are not linked in.
     engine::RegisterReportClasses();
     engine::RegisterPipelineClasses();
+    RegisterLibraryComponents();
 }
 
 __attribute__((destructor)) void libraryUnload()
 {
+    if (g_processExiting)
+        return;
     TkxFakeOwner::FreeDictionary();
     kx::RemoveEngineHostSteps();
     rtl::DestroyApplication();
