@@ -217,8 +217,6 @@ void TppReport::PrintToDevices()
         TppDevice *&device;
         ~Clear() { device = nullptr; }
     } clear{m_device};
-    if (BeforePrint)
-        BeforePrint(this);
     if (useCancelDialog)
         runJobWithCancelDialog();
     else
@@ -236,8 +234,6 @@ void TppReport::PrintToDevice(TppDevice *device)
         TppDevice *&device;
         ~Clear() { device = nullptr; }
     } clear{m_device};
-    if (BeforePrint)
-        BeforePrint(this);
     runJob();
     if (AfterPrint)
         AfterPrint(this);
@@ -265,6 +261,9 @@ void TppReport::runJob()
         ~Close() { gen.closePipelines(); }
     } close{gen};
     gen.openPipelines();
+    // The data is there when the report's before-print handlers run.
+    if (BeforePrint)
+        BeforePrint(this);
     gen.generate(m_device, m_jobCancelled);
     m_lastPageCount = gen.pageCount();
 }

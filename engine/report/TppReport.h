@@ -9,8 +9,8 @@
 //       ShowModal, PrintDialogClosed   a dialog not closed with OK ends the print (OnCancel)
 //     DisplayAutoSearchDialog  false ends the print (OnCancel)
 //     PrintToDevices           device by DeviceType; then, with the device:
-//       BeforePrint
 //       BeforeOpenDataPipelines, open the pipelines, AfterOpenDataPipelines
+//       BeforePrint
 //       generate: pages one at a time to the device (OnStartPage/OnEndPage around each)
 //       AfterPrint, OnPrintingComplete
 //

@@ -18,6 +18,7 @@
 #include "core/kxFakeOwner.h"
 #include "engine/data/TppDataPipeline.h"
 #include "engine/report/TppReport.h"
+#include "report/kxPipelines.h"
 #include "rtl/tobject.h"
 
 namespace
@@ -39,6 +40,7 @@ __attribute__((constructor)) void libraryLoad()
     engine::RegisterReportClasses();
     engine::RegisterPipelineClasses();
     RegisterLibraryComponents();
+    RegisterPipelineWrapperClasses();
 }
 
 __attribute__((destructor)) void libraryUnload()

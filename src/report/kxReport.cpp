@@ -7,6 +7,7 @@
 #include "bridge/kxGlobal.h"
 #include "core/kxFakeOwner.h"
 #include "data/TppDBPipeline.h"
+#include "dialogs/oAutoMemoDlg.h"
 #include "report/kxReportInterface.h"
 #include "rtl/classregistry.h"
 #include "rtl/formatsettings.h"
@@ -56,9 +57,6 @@ kxResolvedOwner polishLocaleThenOwner(rtl::TComponent *AOwner)
 } // namespace
 
 // ---- the fill-in dialog ------------------------------------------------------------------
-// Reached through these few steps only, so that the report builds before the dialog exists.
-#if __has_include("dialogs/oAutoMemoDlg.h")
-#include "dialogs/oAutoMemoDlg.h"
 
 TfAutoMemoDlg *TkxReport::createFillInDialog()
 {
@@ -81,18 +79,6 @@ bool TkxReport::takeFillInDialogCancel()
     FAutoMemoDlg->SetByloAnuluj(false);
     return true;
 }
-#else
-// NOT YET AVAILABLE: without the fill-in dialog the report has none and never sees a cancel.
-TfAutoMemoDlg *TkxReport::createFillInDialog()
-{
-    return nullptr;
-}
-void TkxReport::freeFillInDialog() {}
-bool TkxReport::takeFillInDialogCancel()
-{
-    return false;
-}
-#endif
 
 RTL_DEFINE_CLASS(TkxTemplatePipeline, TppDBPipeline, u"kxReport", nullptr)
 

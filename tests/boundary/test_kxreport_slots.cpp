@@ -37,6 +37,17 @@ std::u16string textSlot(void *intf, int pos)
 
 void KXRB_CALL hostHook(void *) {}
 
+// The host object that owns the report: freeing it (kxFreeNotification) frees the report
+// before the library unloads.
+struct HostForm : kxrb::KxObject {
+    const KxClassDescriptor *KXRB_CALL kxClass() const override
+    {
+        static kxrb::ClassBuilder b(u"TFormRaportu", u"Raporty", nullptr);
+        static const KxClassDescriptor *d = b.build();
+        return d;
+    }
+};
+
 class ReportSlots : public ProbeTest
 {
   protected:
@@ -44,10 +55,15 @@ class ReportSlots : public ProbeTest
     {
         ProbeTest::SetUp();
         auto create = probe->lib.sym<PFN_CreateKxReport>("CreateKxReport");
-        create(nullptr, &report);
+        create(&owner, &report);
         ASSERT_NE(report, nullptr);
         number = probe->lib.sym<int64_t (*)(iTkxReport *, const char *)>("kxProbeReportNumber");
         textOf = probe->lib.sym<void (*)(iTkxReport *, const char *, KxStr *)>("kxProbeReportText");
+    }
+    void TearDown() override
+    {
+        probe->freeNotification(&owner);
+        ProbeTest::TearDown();
     }
     std::u16string field(const char *name)
     {
@@ -59,6 +75,7 @@ class ReportSlots : public ProbeTest
     }
     kxrb::Text text(const char16_t *s) { return kxrb::Text(s); }
 
+    HostForm owner;
     iTkxReport *report = nullptr;
     int64_t (*number)(iTkxReport *, const char *) = nullptr;
     void (*textOf)(iTkxReport *, const char *, KxStr *) = nullptr;
@@ -75,11 +92,16 @@ TEST_F(ReportSlots, FlagAndNumberPairsAnswerTheirDefaultsAndSetTheirMember)
     };
     // Boolean getter at get, its setter at get + 1.
     const std::vector<Pair> flags = {
-        {13, "ShowPrintDialog", 1},     {15, "ShowCancelDialog", 1},
-        {19, "FAllowPrint", 1},         {21, "FAllowPrintPreview", 1},
-        {23, "FOutlineSettingsVisible", 0}, {27, "FWasPrint", 0},
-        {29, "FShowAutoMemoDlg", 1},    {32, "ShowAutoSearchDialog", 0},
-        {36, "FAutoFilterStr", 1},      {38, "FReadOnlyReport", 0},
+        {13, "ShowPrintDialog", 1},
+        {15, "ShowCancelDialog", 1},
+        {19, "FAllowPrint", 1},
+        {21, "FAllowPrintPreview", 1},
+        {23, "FOutlineSettingsVisible", 0},
+        {27, "FWasPrint", 0},
+        {29, "FShowAutoMemoDlg", 1},
+        {32, "ShowAutoSearchDialog", 0},
+        {36, "FAutoFilterStr", 1},
+        {38, "FReadOnlyReport", 0},
     };
     for (const Pair &p : flags) {
         EXPECT_EQ(slot<uint8_t>(report, p.get), p.fresh) << "slot " << p.get;
@@ -114,7 +136,8 @@ TEST_F(ReportSlots, TextPairsAnswerTheirDefaultsAndSetTheirMember)
     }
     EXPECT_EQ(textSlot(report, 53), u"") << "GetAutoAskValues";
     slot<void>(report, 54, text(u"<Numer>=7\r\n").get());
-    EXPECT_EQ(textSlot(report, 53), u"") << "the fill-in dialog's text of a report without questions";
+    EXPECT_EQ(textSlot(report, 53), u"")
+        << "the fill-in dialog's text of a report without questions";
 }
 
 TEST_F(ReportSlots, HookPairsAnswerNullAndSetTheirMember)
@@ -125,8 +148,8 @@ TEST_F(ReportSlots, HookPairsAnswerNullAndSetTheirMember)
         const char *member;
     };
     const std::vector<Pair> hooks = {
-        {3, "FBeforePrintExt"},   {5, "FOnStartProcDef"},          {7, "FOnStopProcDef"},
-        {9, "FPrintingComplete"}, {46, "FonFilter"},               {55, "FDoAfterCreatePrintDialog"},
+        {3, "FBeforePrintExt"},   {5, "FOnStartProcDef"}, {7, "FOnStopProcDef"},
+        {9, "FPrintingComplete"}, {46, "FonFilter"},      {55, "FDoAfterCreatePrintDialog"},
     };
     for (const Pair &p : hooks) {
         KxMethod got{reinterpret_cast<void *>(1), reinterpret_cast<void *>(1)};
@@ -212,13 +235,14 @@ TEST_F(ReportSlots, QueriesOfAFreshReportAnswerAsTheTableSays)
 
 TEST_F(ReportSlots, TemplateSlotsLoadSaveAndRefuseWithoutTheTemplateField)
 {
-    const std::string file =
-        (std::filesystem::temp_directory_path() / ("kxrb-slots-" + std::to_string(getpid()) + ".rtm"))
-            .string();
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("kxrb-slots-" + std::to_string(getpid()) + ".rtm"))
+                                 .string();
     kxrb::Text path = kxrb::Text::fromUtf8(file);
     EXPECT_EQ(slot<uint8_t>(report, 61), 1) << "New";
     EXPECT_EQ(slot<uint8_t>(report, 65, path.get()), 1) << "SaveToFile";
-    EXPECT_EQ(field("TemplateFileName"), std::u16string(path.get(), size_t(kxStrLength(path.get()))));
+    EXPECT_EQ(field("TemplateFileName"),
+              std::u16string(path.get(), size_t(kxStrLength(path.get()))));
     EXPECT_EQ(slot<uint8_t>(report, 63, path.get()), 1) << "LoadFromFile";
     EXPECT_EQ(textSlot(report, 80), std::u16string(path.get(), size_t(kxStrLength(path.get()))));
     std::remove(file.c_str());

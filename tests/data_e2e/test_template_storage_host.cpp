@@ -119,7 +119,8 @@ TEST_F(TemplateStorageHost, SaveAndLoadThroughTheHostsTemplateTable)
     ASSERT_TRUE(stored.has_value());
     rtl::TMemoryStream engineOnly;
     saved->Template()->SaveToStream(engineOnly); // writes the trailer again at its end
-    const std::string all(static_cast<const char *>(engineOnly.Memory()), size_t(engineOnly.Size()));
+    const std::string all(static_cast<const char *>(engineOnly.Memory()),
+                          size_t(engineOnly.Size()));
     EXPECT_EQ(*stored, all);
     ASSERT_GE(stored->size(), 4u);
     EXPECT_EQ(stored->substr(stored->size() - 4), std::string("VER") + char(158));

@@ -156,7 +156,7 @@ TEST(KxReport, DefaultsSetTheTemplateStorageAndTheHiddenTemplatePipeline)
     EXPECT_TRUE(r->OutlineSettings()->Enabled());
 }
 
-TEST(KxReport, TheTemplatePipelineIsNeverPartOfATemplate)
+TEST(KxReport, TheReportsOwnPartsAreNeverPartOfATemplate)
 {
     ReportHolder a, b;
     a.report->CreateDefaultBands();
@@ -165,6 +165,7 @@ TEST(KxReport, TheTemplatePipelineIsNeverPartOfATemplate)
     const std::string bytes(static_cast<const char *>(stream.Memory()), size_t(stream.Size()));
     EXPECT_EQ(bytes.find("TkxTemplatePipeline"), std::string::npos);
     EXPECT_EQ(bytes.find("TppDBPipeline"), std::string::npos);
+    EXPECT_EQ(bytes.find("TfAutoMemoDlg"), std::string::npos) << "nor the fill-in dialog";
     const int before = b.report->ComponentCount();
     stream.SetPosition(0);
     b.report->Template()->LoadFromStream(stream);

@@ -267,8 +267,8 @@ TEST_F(PrintingTest, ReportTextFileHoldsTheRecordsAndTheHooksRunInTheEnginesOrde
     const std::string text = readFile(out);
     for (const char *expected : {"Lista kontrahentow", "Alfa Sp. z o.o.", "Beta S.A.", "Gamma"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
-    // Before-print wraps the whole job: the pipelines open inside it.
-    EXPECT_EQ(g_log, (std::vector<std::string>{"before-print", "before-open", "after-open",
+    // The road of a typical print: the pipelines open, then the print runs.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"before-open", "after-open", "before-print",
                                                "after-print", "printing-complete"}));
     EXPECT_TRUE(report->GetWasPrint());
     EXPECT_FALSE(report->GetLastPrintDialogCanceled());
@@ -528,6 +528,73 @@ TEST_F(PrintingTest, PrinterNameIsThePrinterSetupsOne)
     EXPECT_EQ(report->Printer_PrinterName(), report->PrinterSetup()->PrinterName());
     report->PrinterSetup()->SetPrinterName(rtl::String(u"Kasa fiskalna"));
     EXPECT_EQ(report->Printer_PrinterName(), u"Kasa fiskalna");
+}
+
+// ---- the character-grid label ------------------------------------------------------------
+
+// Stands in for the text-printer grid label: the report finds it by its class name and reads
+// its two published grid properties, as it does for the real one.
+class GridLabelStandIn : public TppLabel
+{
+  public:
+    explicit GridLabelStandIn(rtl::TComponent *owner) : TppLabel(owner) {}
+    static const KxClassDescriptor *staticClass();
+    const KxClassDescriptor *KXRB_CALL kxClass() const override { return staticClass(); }
+    int32_t CharactersPerLine() const { return characters; }
+    int32_t LinesPerPage() const { return lines; }
+    int32_t characters = 0, lines = 0;
+};
+
+const KxClassDescriptor *GridLabelStandIn::staticClass()
+{
+    static const KxClassDescriptor *const d = rtl::buildClass(
+        u"TppCharacterGridLabel", u"test", TppLabel::staticClass(), [](kxrb::ClassBuilder &b) {
+            b.property<&GridLabelStandIn::CharactersPerLine>(u"CharactersPerLine");
+            b.property<&GridLabelStandIn::LinesPerPage>(u"LinesPerPage");
+        });
+    return d;
+}
+
+class DerivedGridLabel : public GridLabelStandIn
+{
+  public:
+    explicit DerivedGridLabel(rtl::TComponent *owner) : GridLabelStandIn(owner) {}
+    static const KxClassDescriptor *staticClass()
+    {
+        static const KxClassDescriptor *const d =
+            rtl::buildClass(u"TppMyGridLabel", u"test", GridLabelStandIn::staticClass(), nullptr);
+        return d;
+    }
+    const KxClassDescriptor *KXRB_CALL kxClass() const override { return staticClass(); }
+};
+
+TEST(CharacterGridLabelExist, TheFirstGridLabelMainReportFirst)
+{
+    rtl::Owned<TkxReport> report(new TkxReport(nullptr));
+    int32_t characters = -1, lines = -1;
+    EXPECT_FALSE(report->CharacterGridLabelExist(characters, lines));
+    EXPECT_EQ(characters, -1);
+    EXPECT_EQ(lines, -1);
+
+    auto *detail = report->EnsureBand<TppDetailBand>();
+    detail->Add<TppLabel>();
+    auto *inSub = detail->Add<TppSubReport>()
+                      ->ChildReport()
+                      ->EnsureBand<TppTitleBand>()
+                      ->Add<DerivedGridLabel>();
+    inSub->characters = 136;
+    inSub->lines = 72;
+    EXPECT_TRUE(report->CharacterGridLabelExist(characters, lines));
+    EXPECT_EQ(characters, 136) << "a descendant in a subreport";
+    EXPECT_EQ(lines, 72);
+
+    // The main report's bands come before any subreport, whatever band holds the subreport.
+    auto *inMain = report->EnsureBand<TppSummaryBand>()->Add<GridLabelStandIn>();
+    inMain->characters = 80;
+    inMain->lines = 66;
+    EXPECT_TRUE(report->CharacterGridLabelExist(characters, lines));
+    EXPECT_EQ(characters, 80);
+    EXPECT_EQ(lines, 66);
 }
 
 // ---- the report-server condition ----------------------------------------------------------

@@ -165,6 +165,28 @@ TEST(LookUps, ByUserNameAndClass)
     EXPECT_EQ(r.report->IsComponent(nullptr), nullptr);
 }
 
+// Stands in for the UTF-8 connection component, which the report knows by class name only.
+class Utf8ConnectionStandIn : public TppLabel
+{
+  public:
+    explicit Utf8ConnectionStandIn(rtl::TComponent *owner) : TppLabel(owner) {}
+    static const KxClassDescriptor *staticClass()
+    {
+        static const KxClassDescriptor *const d =
+            rtl::buildClass(u"TppUTF8Connection", u"test", TppLabel::staticClass(), nullptr);
+        return d;
+    }
+    const KxClassDescriptor *KXRB_CALL kxClass() const override { return staticClass(); }
+};
+
+TEST(LookUps, TheUtf8ConnectionIsFoundInSubreportsToo)
+{
+    ValuesReport r;
+    EXPECT_FALSE(r.report->IsUTF8ConnectionComponentOnReport());
+    r.subLabel->Band()->Add<Utf8ConnectionStandIn>();
+    EXPECT_TRUE(r.report->IsUTF8ConnectionComponentOnReport());
+}
+
 // ---- parameters ---------------------------------------------------------------------------
 
 TEST(Parameters, AddParameterSetsAnExistingOneAndKeepsItsType)

@@ -164,9 +164,9 @@ TEST(PrintFlow, OrderOfStepsAndEvents)
 {
     Registrations reg;
     const std::vector<std::string> output = {"PrintToDevices",
-                                             "BeforePrint",
                                              "BeforeOpenDataPipelines",
                                              "AfterOpenDataPipelines",
+                                             "BeforePrint",
                                              "StartJob",
                                              "Page",
                                              "EndJob",
@@ -243,8 +243,8 @@ TEST(PrintFlow, CancelDialogRunsTheJobInsideShowModalForFileOutput)
             return it == g_log.end() ? -1 : int(it - g_log.begin());
         };
         if (c.viaDialog) {
-            EXPECT_LT(at("BeforePrint"), at("CancelDialog.ShowModal"));
             EXPECT_LT(at("CancelDialog.ShowModal"), at("BeforeOpenDataPipelines"));
+            EXPECT_LT(at("AfterOpenDataPipelines"), at("BeforePrint"));
             EXPECT_LT(at("EndJob"), at("CancelDialog.Returned"));
             EXPECT_LT(at("CancelDialog.Returned"), at("AfterPrint"));
         } else {
