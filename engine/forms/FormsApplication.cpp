@@ -47,6 +47,19 @@ QString SubstituteFontFamily(const QString &family)
     return family;
 }
 
+namespace
+{
+// The QApplication this module made, if it made one: a host that is a Qt application
+// brings its own, which is never touched.
+QApplication *g_ownApplication = nullptr;
+} // namespace
+
+void ReleaseQApplication()
+{
+    delete g_ownApplication;
+    g_ownApplication = nullptr;
+}
+
 QApplication *EnsureQApplication()
 {
     static bool substituted = false;
@@ -67,7 +80,8 @@ QApplication *EnsureQApplication()
     static int argc = 1;
     static char name[] = "kxRBcore";
     static char *argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
+    g_ownApplication = new QApplication(argc, argv);
+    return g_ownApplication;
 }
 
 } // namespace engine

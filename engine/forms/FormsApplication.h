@@ -16,6 +16,9 @@ namespace engine
 {
 
 // Never null; creates the application when there is none yet.
+// Deletes the QApplication EnsureQApplication made (none when the host brought its own); the
+// library calls it when it is unloaded, after its last window is gone.
+void ReleaseQApplication();
 QApplication *EnsureQApplication();
 
 // The face that stands for a font name on this machine (the name itself when unmapped).

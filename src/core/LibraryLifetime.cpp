@@ -17,8 +17,10 @@
 #include "components/LibraryComponents.h"
 #include "core/kxFakeOwner.h"
 #include "engine/data/TppDataPipeline.h"
+#include "engine/forms/FormsApplication.h"
 #include "engine/report/TppReport.h"
 #include "report/kxPipelines.h"
+#include "report/kxReport.h"
 #include "rtl/tobject.h"
 
 namespace
@@ -41,6 +43,7 @@ __attribute__((constructor)) void libraryLoad()
     engine::RegisterPipelineClasses();
     RegisterLibraryComponents();
     RegisterPipelineWrapperClasses();
+    RegisterReportClass();
 }
 
 __attribute__((destructor)) void libraryUnload()
@@ -50,6 +53,7 @@ __attribute__((destructor)) void libraryUnload()
     TkxFakeOwner::FreeDictionary();
     kx::RemoveEngineHostSteps();
     rtl::DestroyApplication();
+    engine::ReleaseQApplication();
     uRTTI::ReleaseSharedContext();
     rtl::ReleaseClassDescriptors();
 }

@@ -58,9 +58,11 @@ kxResolvedOwner polishLocaleThenOwner(rtl::TComponent *AOwner)
 
 // ---- the fill-in dialog ------------------------------------------------------------------
 
+// The report frees its dialog itself rather than owning it as a component: the template writer
+// writes every registered component the report owns, and the dialog is no part of a layout.
 TfAutoMemoDlg *TkxReport::createFillInDialog()
 {
-    auto *dialog = new TfAutoMemoDlg(this);
+    auto *dialog = new TfAutoMemoDlg(nullptr);
     m_fillInDialog = dialog;
     return dialog;
 }

@@ -199,7 +199,7 @@ class TkxReport : public engine::TppReport
     rtl::String FFilterStr;
     bool FReadOnlyReport = false;
     std::unique_ptr<std::vector<TvarComponentValue>> FvarComponent;
-    TfAutoMemoDlg *FAutoMemoDlg = nullptr; // owned as a component of the report
+    TfAutoMemoDlg *FAutoMemoDlg = nullptr; // freed by the report (not a component of it)
     TProcedureOfObject FOnStopProcDef{};
     TProcedureOfObject FOnStartProcDef{};
     TProcedureOfObject FBeforePrintExt{};
