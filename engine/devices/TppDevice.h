@@ -11,6 +11,8 @@
 // concern them.
 #pragma once
 
+#include <algorithm>
+
 #include <vector>
 
 #include "engine/pages/Page.h"
@@ -50,10 +52,14 @@ class TppDevice : public rtl::TComponent
     void SetFileName(const rtl::String &fileName) { m_fileName = fileName; }
 
     // Character grid of "ReportTextFile".
+    // The grid comes from templates (a character-grid label's caption), so it is bounded:
+    // a page of the grid is allocated whole. No text printer has more than kMaxGrid cells a
+    // side; larger values are cut to it, non-positive ones give the defaults.
+    static constexpr int32_t kMaxGrid = 1000;
     int32_t CharactersPerLine() const { return m_charactersPerLine; }
-    void SetCharactersPerLine(int32_t n) { m_charactersPerLine = n > 0 ? n : 120; }
+    void SetCharactersPerLine(int32_t n) { m_charactersPerLine = n > 0 ? std::min(n, kMaxGrid) : 120; }
     int32_t LinesPerPage() const { return m_linesPerPage; }
-    void SetLinesPerPage(int32_t n) { m_linesPerPage = n > 0 ? n : 66; }
+    void SetLinesPerPage(int32_t n) { m_linesPerPage = n > 0 ? std::min(n, kMaxGrid) : 66; }
 
     // Format of "TextFile".
     TextFileType FileType() const { return m_fileType; }

@@ -77,6 +77,30 @@ struct ReportValues {
 
 } // namespace
 
+bool ReportGenerator::countsWithoutValues(const TppReport &report)
+{
+    // Page breaks depend on a record's values only through heights that can change, groups
+    // that break on values, subreports, and code run while laying out (events, variables'
+    // calculations): without any of them every band has its fixed height, and the page a
+    // record lands on follows from how many records came before it.
+    if (report.OnStartPage || report.OnEndPage || !report.Groups().empty())
+        return false;
+    for (TppBand *band : report.Bands()) {
+        if (band->BeforePrint || band->AfterPrint)
+            return false;
+        const int n = band->ComponentCount();
+        for (int i = 0; i < n; ++i) {
+            auto *c = dynamic_cast<TppComponent *>(band->Components(i));
+            if (!c)
+                continue;
+            if (c->OnPrint || c->CanChangeHeight() || dynamic_cast<TppSubReport *>(c) ||
+                dynamic_cast<TppVariable *>(c))
+                return false;
+        }
+    }
+    return true;
+}
+
 struct ReportGenerator::Pass {
     Pass(ReportGenerator &gen, TppDevice *device, bool measure,
          const std::function<bool()> &cancelled)
@@ -114,6 +138,9 @@ struct ReportGenerator::Pass {
     TppFooterBand *footer = nullptr;
     bool outline = false;
     bool exportRecords = false;
+    // Counting pass of a report whose page breaks follow from the record count alone
+    // (countsWithoutValues): records are walked but not read.
+    bool recordCountOnly = false;
 
     std::unique_ptr<Page> page;
     bool pageHasBands = false;
@@ -130,6 +157,7 @@ struct ReportGenerator::Pass {
     void place(Micron atY);
     void printBand(TppBand *band);
     void printFixedBand(TppBand *band, Micron atY);
+    void placeFixedBand(TppBand *band);
     void runReport(TppCustomReport &r, bool main);
     ReportValues &valuesOf(TppCustomReport &r);
     void exportRecord(TppCustomReport &r);
@@ -281,6 +309,22 @@ void ReportGenerator::Pass::printBand(TppBand *band)
     }
 }
 
+// What printBand does in a counting pass for a band that runs no events, holds no subreport
+// and whose components cannot change its height: the band's own height, the same page break.
+void ReportGenerator::Pass::placeFixedBand(TppBand *band)
+{
+    if (!band || !band->Visible() || stopped)
+        return;
+    const Micron h = band->mmHeight();
+    if (y + h > bodyBottom && pageHasBands) {
+        newPage();
+        if (stopped)
+            return;
+    }
+    y += h;
+    pageHasBands = true;
+}
+
 ReportValues &ReportGenerator::Pass::valuesOf(TppCustomReport &r)
 {
     for (size_t i = 0; i < valuesOwners.size(); ++i)
@@ -358,6 +402,10 @@ void ReportGenerator::Pass::runReport(TppCustomReport &r, bool main)
                     printBand(b);
     };
     auto printRecord = [&]() {
+        if (recordCountOnly) {
+            placeFixedBand(r.Detail());
+            return;
+        }
         for (TppDBCalc *c : values.calcs)
             c->Accumulate();
         for (TppVariable *v : values.variables)
@@ -492,6 +540,8 @@ void ReportGenerator::generate(TppDevice *device, const std::function<bool()> &c
         if (needsCount || !device) {
             state.countingPages = true;
             Pass counting(*this, nullptr, true, cancelled);
+            // Only when the printing pass follows: it computes the calcs this one skips.
+            counting.recordCountOnly = device && m_countByRecords && countsWithoutValues(m_report);
             counting.run();
             state.absolutePageCount = state.absolutePageNo;
             state.countingPages = false;

@@ -4,7 +4,9 @@
 // from its first record, bands are placed top to bottom between the page header and the
 // page footer, and each finished page goes to the device at once — only the page being
 // built is in memory, whatever the number of records. When the report prints the page count
-// the generation runs twice; the first pass lays out without drawing and only counts pages.
+// the generation runs twice; the first pass lays out without drawing and only counts pages
+// (for a report whose bands all have fixed heights, by walking the records without reading
+// them: countsWithoutValues).
 //
 // Layout rules: the page header (page header band) opens every page, the title follows it on
 // the first page, the page footer closes every page at the bottom margin; a band that does
@@ -66,6 +68,16 @@ class ReportGenerator
     void generate(TppDevice *device, const std::function<bool()> &cancelled = {});
 
     int32_t pageCount() const { return m_pageCount; }
+
+    // True when the report's page breaks follow from its record count alone: no groups, no
+    // subreports, no variables, no component that can change its band's height and no event
+    // of the report's pages, bands or components. The counting pass of such a report then
+    // walks the records without reading them or accumulating the calcs (the printing pass
+    // does both). Reports of another shape are counted by laying them out.
+    static bool countsWithoutValues(const TppReport &report);
+    // Whether the counting pass may use that shortcut (true at creation); off, every report
+    // is counted by laying it out, which gives the same page count.
+    void setCountByRecords(bool on) { m_countByRecords = on; }
     bool wasCancelled() const { return m_cancelled; }
     const FontTable &fonts() const { return m_fonts; }
 
@@ -77,6 +89,7 @@ class ReportGenerator
     std::vector<TppDataPipeline *> m_opened;
     int32_t m_pageCount = 0;
     bool m_cancelled = false;
+    bool m_countByRecords = true;
 };
 
 } // namespace engine

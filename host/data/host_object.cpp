@@ -3,7 +3,11 @@
  */
 #include "data/host_object.h"
 
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "data/values.h"
 
@@ -198,8 +202,96 @@ bool sameIdentifierZ(std::u16string_view a, const char16_t *b)
 
 } // namespace
 
+namespace
+{
+
+// The published properties of a class chain by name: every property access by name goes
+// through here, and a field's chain has dozens of properties. The index holds the chain's
+// properties in chain order (the class's own first), sorted by a case-folded hash; among
+// equal hashes chain order is kept, so the first match is the one a scan of the chain finds.
+// The host's own class descriptors are static and never change once built, so an index
+// made at the first look-up stays right for the life of the program. Objects of others (a
+// library component, whose descriptor goes away when the library is unloaded) are scanned.
+class PropertyIndex
+{
+  public:
+    explicit PropertyIndex(const KxClassDescriptor *cls)
+    {
+        for (const KxClassDescriptor *d = cls; d; d = d->parent)
+            for (int32_t i = 0; i < d->propertyCount; ++i)
+                if (const char16_t *n = d->properties[i].name)
+                    m_entries.push_back({hashZ(n), &d->properties[i]});
+        std::stable_sort(m_entries.begin(), m_entries.end(),
+                         [](const Entry &a, const Entry &b) { return a.hash < b.hash; });
+    }
+
+    const KxPropertyInfo *find(std::u16string_view name) const
+    {
+        const uint32_t h = hash(name);
+        auto it = std::lower_bound(m_entries.begin(), m_entries.end(), h,
+                                   [](const Entry &e, uint32_t v) { return e.hash < v; });
+        for (; it != m_entries.end() && it->hash == h; ++it)
+            if (sameIdentifierZ(name, it->property->name))
+                return it->property;
+        return nullptr;
+    }
+
+  private:
+    struct Entry {
+        uint32_t hash;
+        const KxPropertyInfo *property;
+    };
+
+    // FNV-1a over the upper-cased code units: names equal without regard to (ASCII) case
+    // hash alike, as sameIdentifier compares them.
+    static uint32_t step(uint32_t h, char16_t c) { return (h ^ upperAscii(c)) * 16777619u; }
+    static uint32_t hash(std::u16string_view s)
+    {
+        uint32_t h = 2166136261u;
+        for (char16_t c : s)
+            h = step(h, c);
+        return h;
+    }
+    static uint32_t hashZ(const char16_t *s)
+    {
+        uint32_t h = 2166136261u;
+        for (; *s; ++s)
+            h = step(h, *s);
+        return h;
+    }
+
+    std::vector<Entry> m_entries;
+};
+
+const PropertyIndex &propertyIndexOf(const KxClassDescriptor *cls)
+{
+    static std::unordered_map<const KxClassDescriptor *, std::unique_ptr<PropertyIndex>> indexes;
+    // Consecutive look-ups are mostly on objects of one class.
+    static const KxClassDescriptor *lastClass = nullptr;
+    static const PropertyIndex *last = nullptr;
+    if (cls == lastClass && last)
+        return *last;
+    std::unique_ptr<PropertyIndex> &slot = indexes[cls];
+    if (!slot)
+        slot = std::make_unique<PropertyIndex>(cls);
+    lastClass = cls;
+    last = slot.get();
+    return *slot;
+}
+
+// The property of a live host object.
+const KxPropertyInfo *findOwnProperty(const void *object, std::u16string_view name)
+{
+    const KxClassDescriptor *cls = kxClassOf(object);
+    return cls ? propertyIndexOf(cls).find(name) : nullptr;
+}
+
+} // namespace
+
 const KxPropertyInfo *findProperty(const void *object, std::u16string_view name)
 {
+    if (HostObject::fromReference(object))
+        return findOwnProperty(object, name);
     for (const KxClassDescriptor *d = kxClassOf(object); d; d = d->parent)
         for (int32_t i = 0; i < d->propertyCount; ++i)
             if (d->properties[i].name && sameIdentifierZ(name, d->properties[i].name))
@@ -212,7 +304,7 @@ bool propertyExists(const void *object, std::u16string_view name)
     HostObject *obj = HostObject::fromReference(object);
     if (!obj)
         return false;
-    return findProperty(object, name) || obj->hasDynamicProperty(name);
+    return findOwnProperty(object, name) || obj->hasDynamicProperty(name);
 }
 
 kxrb::Variant readProperty(void *object, std::u16string_view name)
@@ -220,7 +312,7 @@ kxrb::Variant readProperty(void *object, std::u16string_view name)
     HostObject *obj = HostObject::fromReference(object);
     if (!obj)
         return {};
-    if (const KxPropertyInfo *p = findProperty(object, name))
+    if (const KxPropertyInfo *p = findOwnProperty(object, name))
         return p->get ? nativeToVariant(p->kind, object, *p) : kxrb::Variant();
     return obj->readDynamicProperty(name);
 }
@@ -230,7 +322,7 @@ bool writeProperty(void *object, std::u16string_view name, const KxVariant &valu
     HostObject *obj = HostObject::fromReference(object);
     if (!obj)
         return false;
-    const KxPropertyInfo *p = findProperty(object, name);
+    const KxPropertyInfo *p = findOwnProperty(object, name);
     if (!p)
         return obj->writeDynamicProperty(name, value);
     if (!p->set)

@@ -9,6 +9,7 @@
 // places; display formats asking for more are rounded by the library itself.
 #include "bridge/EngineHostSteps.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "bridge/kxGlobal.h"
@@ -39,10 +40,40 @@ long double hostRoundForDisplay(long double value, int places)
     return (long double)rounded / 10000.0L;
 }
 
+// A text lent to the host for one call. Names are compared by the host all the time (every
+// field look-up by name), so a short text is a constant text (reference count -1) on the
+// stack instead of an allocation; a host that keeps a text it was lent copies it.
+class LentText
+{
+  public:
+    explicit LentText(std::u16string_view s)
+    {
+        if (s.size() <= kMaxLocal) {
+            m_local.rec = {-1, int32_t(s.size())};
+            std::copy(s.begin(), s.end(), m_local.chars);
+            m_local.chars[s.size()] = u'\0';
+            m_text = kxrb::Text::borrow(m_local.chars);
+        } else {
+            m_text = kxrb::Text(s);
+        }
+    }
+    LentText(const LentText &) = delete;
+    LentText &operator=(const LentText &) = delete;
+    const kxrb::Text &text() const { return m_text; }
+
+  private:
+    static constexpr size_t kMaxLocal = 63;
+    struct {
+        KxStrRec rec;
+        char16_t chars[kMaxLocal + 1];
+    } m_local;
+    kxrb::Text m_text;
+};
+
 int hostCompareText(std::u16string_view a, std::u16string_view b)
 {
     int32_t r = 0;
-    if (kxGlobal::TryAnsiCompareTxt(kxrb::Text(a), kxrb::Text(b), r))
+    if (kxGlobal::TryAnsiCompareTxt(LentText(a).text(), LentText(b).text(), r))
         return r;
     return rtl::AnsiCompareText(a, b);
 }
@@ -50,7 +81,7 @@ int hostCompareText(std::u16string_view a, std::u16string_view b)
 int hostCompareStr(std::u16string_view a, std::u16string_view b)
 {
     int32_t r = 0;
-    if (kxGlobal::TryAnsiCompareStr(kxrb::Text(a), kxrb::Text(b), r))
+    if (kxGlobal::TryAnsiCompareStr(LentText(a).text(), LentText(b).text(), r))
         return r;
     return rtl::AnsiCompareStr(a, b);
 }

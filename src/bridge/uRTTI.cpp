@@ -395,7 +395,8 @@ kxrb::Variant InvokeByName(void *obj, std::u16string_view method, const KxVarian
     const KxClassDescriptor *desc = kxClassOf(obj);
     if (!desc)
         return result;
-    const std::u16string className = desc->className ? desc->className : u"";
+    // Named in the error only: not copied for every call.
+    const char16_t *const className = desc->className ? desc->className : u"";
     if (desc->methodCount < 0) {
         auto it = typeDescriptions().find(qualifiedName(desc));
         if (it == typeDescriptions().end())
@@ -416,11 +417,24 @@ kxrb::Variant InvokeByName(void *obj, std::u16string_view method, const KxVarian
         kx::raise("EInsufficientRtti", msg);
     }
 
-    std::vector<ArgSlot> slots(static_cast<size_t>(count));
-    std::vector<void *> values;
-    values.reserve(size_t(count) + 2);
+    // The usual few arguments live on the stack; more get storage of their own.
+    constexpr int32_t kLocalArgs = 4;
+    ArgSlot localSlots[kLocalArgs];
+    void *localValues[kLocalArgs + 2];
+    std::unique_ptr<ArgSlot[]> moreSlots;
+    std::vector<void *> moreValues;
+    ArgSlot *slots = localSlots;
+    void **valueArray = localValues;
+    if (count > kLocalArgs) {
+        moreSlots = std::make_unique<ArgSlot[]>(size_t(count));
+        moreValues.resize(size_t(count) + 2);
+        slots = moreSlots.get();
+        valueArray = moreValues.data();
+    }
+    size_t valueCount = 0;
+    auto pushValue = [&](void *v) { valueArray[valueCount++] = v; };
     void *self = obj;
-    values.push_back(&self);
+    pushValue(&self);
     for (int32_t i = 0; i < count; ++i) {
         const KxParamInfo &p = m->params[i];
         ArgSlot &slot = slots[size_t(i)];
@@ -428,7 +442,7 @@ kxrb::Variant InvokeByName(void *obj, std::u16string_view method, const KxVarian
         if (p.kind == kxtUntyped) {
             // An untyped parameter receives a reference to the argument's data.
             slot.ref = const_cast<void *>(static_cast<const void *>(&args[i].vInteger));
-            values.push_back(&slot.ref);
+            pushValue(&slot.ref);
         } else if (p.flags & (kxpVar | kxpOut)) {
             if (!exact && p.kind != kxtVariant) {
                 std::u16string msg = u"Niezgodność typów argumentów dla argumentu #";
@@ -439,9 +453,9 @@ kxrb::Variant InvokeByName(void *obj, std::u16string_view method, const KxVarian
             // The method gets the address of our converted copy; its changes stay there.
             slot.ref = (p.kind == kxtVariant) ? static_cast<void *>(&slot.variant)
                                               : static_cast<void *>(&slot.v);
-            values.push_back(&slot.ref);
+            pushValue(&slot.ref);
         } else {
-            values.push_back(&slot.v);
+            pushValue(&slot.v);
         }
     }
     if (!m->code)
@@ -466,10 +480,10 @@ kxrb::Variant InvokeByName(void *obj, std::u16string_view method, const KxVarian
     void *resultPtr = (m->resultKind == kxtVariant) ? static_cast<void *>(&variantResult)
                                                     : static_cast<void *>(&ret);
     if (call.resultArg)
-        values.push_back(&resultPtr);
+        pushValue(&resultPtr);
 
     ffi_call(const_cast<ffi_cif *>(&call.cif), FFI_FN(m->code), call.resultArg ? nullptr : &ret,
-             values.data());
+             valueArray);
 
     // Narrow integer returns come back widened to a full register word.
     int32_t i32;

@@ -74,19 +74,16 @@ RTL_DEFINE_CLASS(TppLabelTekstowy, engine::TppLabel, u"RBKomponenty", [](kxrb::C
     d::publishSet<d::SetProperty<&TppLabelTekstowy::ZnakiSterujacePrzed,
                                  &TppLabelTekstowy::SetZnakiSterujacePrzed>>(
         b, u"ZnakiSterujacePrzed");
-    d::publishSet<
-        d::SetProperty<&TppLabelTekstowy::ZnakiSterujacePo, &TppLabelTekstowy::SetZnakiSterujacePo>>(
-        b, u"ZnakiSterujacePo");
+    d::publishSet<d::SetProperty<&TppLabelTekstowy::ZnakiSterujacePo,
+                                 &TppLabelTekstowy::SetZnakiSterujacePo>>(b, u"ZnakiSterujacePo");
 })
 
 // The grid is published read-only: the caption carries it in templates and sets it on load.
-RTL_DEFINE_CLASS(TppCharacterGridLabel, engine::TppLabel, u"RBKomponenty",
-                 [](kxrb::ClassBuilder &b) {
-                     engine::publishReadOnly<&TppCharacterGridLabel::CharactersPerLine>(
-                         b, u"CharactersPerLine");
-                     engine::publishReadOnly<&TppCharacterGridLabel::LinesPerPage>(b,
-                                                                                  u"LinesPerPage");
-                 })
+RTL_DEFINE_CLASS(
+    TppCharacterGridLabel, engine::TppLabel, u"RBKomponenty", [](kxrb::ClassBuilder &b) {
+        engine::publishReadOnly<&TppCharacterGridLabel::CharactersPerLine>(b, u"CharactersPerLine");
+        engine::publishReadOnly<&TppCharacterGridLabel::LinesPerPage>(b, u"LinesPerPage");
+    })
 
 RTL_DEFINE_CLASS(TppStopkaStrony, engine::TppLabel, u"RBKomponenty", nullptr)
 RTL_DEFINE_CLASS(TppLoggedUser, engine::TppLabel, u"RBKomponenty", nullptr)
@@ -203,8 +200,8 @@ void RegisterTextPrinterComponents()
         kStandard, 20, rtl::String(u"Siatka znaków dla eksportu do pliku tekstowego"));
     engine::RegisterComponent<TppUTF8Connection>(kStandard, 21, rtl::String(u"Połączenie UTF8"));
 
-    const std::vector<rtl::String> codes{u"zs10CPI",  u"zs12CPI",   u"zs15CPI",
-                                         u"zs17CPI",  u"zs20CPI",   u"zsBoldOn",
+    const std::vector<rtl::String> codes{u"zs10CPI",   u"zs12CPI",    u"zs15CPI",
+                                         u"zs17CPI",   u"zs20CPI",    u"zsBoldOn",
                                          u"zsBoldOff", u"zsItalicOn", u"zsItalicOff"};
     engine::RegisterSetNames(TppLabelTekstowy::staticClass(), u"ZnakiSterujacePrzed", codes);
     engine::RegisterSetNames(TppLabelTekstowy::staticClass(), u"ZnakiSterujacePo", codes);

@@ -51,8 +51,8 @@ TppLabelTekstowyPopupMenu::TppLabelTekstowyPopupMenu(rtl::TComponent *owner)
 void TppLabelTekstowyPopupMenu::CreateMenuItems()
 {
     engine::TppLabelPopupMenu::CreateMenuItems();
-    engine::TppMenuItem *submenu = AddItem(30, rtl::String(u"PM_ZnakiSterPrzed"),
-                                           rtl::String(u"Znaki sterujące"), false);
+    engine::TppMenuItem *submenu =
+        AddItem(30, rtl::String(u"PM_ZnakiSterPrzed"), rtl::String(u"Znaki sterujące"), false);
     for (size_t i = 0; i < std::size(d::kPitchItems); ++i) {
         auto *item = new engine::TppMenuItem(submenu);
         item->SetName(rtl::String(d::kPitchItems[i].name));

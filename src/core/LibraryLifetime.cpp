@@ -15,6 +15,7 @@
 #include "bridge/EngineHostSteps.h"
 #include "bridge/uRTTI.h"
 #include "components/LibraryComponents.h"
+#include "components/kxTextPrinter.h"
 #include "core/kxFakeOwner.h"
 #include "engine/data/TppDataPipeline.h"
 #include "engine/forms/FormsApplication.h"
@@ -42,6 +43,7 @@ __attribute__((constructor)) void libraryLoad()
     engine::RegisterReportClasses();
     engine::RegisterPipelineClasses();
     RegisterLibraryComponents();
+    RegisterTextPrinterComponents();
     RegisterPipelineWrapperClasses();
     RegisterReportClass();
 }

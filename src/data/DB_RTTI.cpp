@@ -69,15 +69,34 @@ kxrb::Variant ReadHostProperty(void *obj, std::u16string_view name)
     return kxGlobal::rttiPropertyRead(obj, detail::propertyName(name));
 }
 
+void WriteHostProperty(void *obj, ConstantText name, const kxrb::Variant &value)
+{
+    kxGlobal::rttiPropertyWrite(obj, kxrb::Text::borrow(name.text), value);
+}
+
+kxrb::Variant ReadHostProperty(void *obj, ConstantText name)
+{
+    return kxGlobal::rttiPropertyRead(obj, kxrb::Text::borrow(name.text));
+}
+
 kxrb::Variant IntOrgFunction(void *obj, std::u16string_view method, const KxVariant *args,
                              int32_t count)
 {
+    // kxrb::Variant is exactly one KxVariant, so the copies are an array of them.
+    static_assert(sizeof(kxrb::Variant) == sizeof(KxVariant));
+    // The usual few arguments are copied on the stack.
+    constexpr int32_t kLocal = 4;
+    if (count >= 0 && count <= kLocal) {
+        kxrb::Variant local[kLocal];
+        for (int32_t i = 0; i < count; ++i)
+            local[i] = kxrb::Variant(args[i]);
+        return uRTTI::InvokeByName(obj, method, reinterpret_cast<const KxVariant *>(local), count,
+                                   nullptr);
+    }
     std::vector<kxrb::Variant> copies;
     copies.reserve(size_t(count));
     for (int32_t i = 0; i < count; ++i)
         copies.emplace_back(args[i]);
-    // kxrb::Variant is exactly one KxVariant, so the vector is an array of them.
-    static_assert(sizeof(kxrb::Variant) == sizeof(KxVariant));
     return uRTTI::InvokeByName(
         obj, method, copies.empty() ? nullptr : reinterpret_cast<const KxVariant *>(copies.data()),
         count, nullptr);

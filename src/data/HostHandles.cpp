@@ -27,14 +27,19 @@ kxrb::Variant call(void *obj, std::u16string_view method, const kxrb::Variant &a
     return IntOrgFunction(obj, method, arg.get(), 1);
 }
 
-kxrb::Variant read(void *obj, std::u16string_view name)
+template <detail::NameLiteral Name> kxrb::Variant read(void *obj)
 {
-    return ReadHostProperty(obj, name);
+    return ReadHostProperty(obj, constantName<Name>());
 }
 
-rtl::String readText(void *obj, std::u16string_view name)
+template <detail::NameLiteral Name> rtl::String readText(void *obj)
 {
-    return rtl::String(toText(*read(obj, name).get()));
+    return rtl::String(toText(*read<Name>(obj).get()));
+}
+
+template <detail::NameLiteral Name> void write(void *obj, const kxrb::Variant &value)
+{
+    WriteHostProperty(obj, constantName<Name>(), value);
 }
 
 kxrb::Variant address(const void *p)
@@ -93,14 +98,14 @@ bool TDataSetH::BOF()
 {
     if (QueryRef q = GetQueryOf(m_ds))
         return q->BOF() != 0;
-    return toBool(*read(m_ds, u"BOF").get());
+    return toBool(*read<u"BOF">(m_ds).get());
 }
 
 bool TDataSetH::Eof()
 {
     if (QueryRef q = GetQueryOf(m_ds))
         return q->Eof() != 0;
-    return toBool(*read(m_ds, u"EOF").get());
+    return toBool(*read<u"EOF">(m_ds).get());
 }
 
 TBookmark TDataSetH::GetBookmark()
@@ -181,19 +186,19 @@ TField TDataSetH::FindField(const rtl::String &name)
 
 bool TDataSetH::Active()
 {
-    return toBool(*read(m_ds, u"Active").get());
+    return toBool(*read<u"Active">(m_ds).get());
 }
 rtl::String TDataSetH::Name()
 {
-    return readText(m_ds, u"Name");
+    return readText<u"Name">(m_ds);
 }
 int32_t TDataSetH::RecordCount()
 {
-    return toInt32(*read(m_ds, u"RecordCount").get());
+    return toInt32(*read<u"RecordCount">(m_ds).get());
 }
 int32_t TDataSetH::RecNo()
 {
-    return toInt32(*read(m_ds, u"RecNo").get());
+    return toInt32(*read<u"RecNo">(m_ds).get());
 }
 
 // ---- data sources -----------------------------------------------------------------------
@@ -213,90 +218,90 @@ void TDataSourceH::Free()
 }
 TDataSet TDataSourceH::DataSet()
 {
-    return toPointer(*read(m_ds, u"DataSet").get());
+    return toPointer(*read<u"DataSet">(m_ds).get());
 }
 void TDataSourceH::SetDataSet(TDataSet ds)
 {
-    WriteHostProperty(m_ds, u"DataSet", address(ds));
+    write<u"DataSet">(m_ds, address(ds));
 }
 
 // ---- fields -------------------------------------------------------------------------------
 
 rtl::String TFieldH::AsString()
 {
-    return readText(m_f, u"AsString");
+    return readText<u"AsString">(m_f);
 }
 void TFieldH::SetAsString(const rtl::String &value)
 {
-    WriteHostProperty(m_f, u"AsString", text(value));
+    write<u"AsString">(m_f, text(value));
 }
 int32_t TFieldH::AsInteger()
 {
-    return toInt32(*read(m_f, u"AsInteger").get());
+    return toInt32(*read<u"AsInteger">(m_f).get());
 }
 int64_t TFieldH::AsLargeInt()
 {
-    return toInt64(*read(m_f, u"AsLargeInt").get());
+    return toInt64(*read<u"AsLargeInt">(m_f).get());
 }
 double TFieldH::AsFloat()
 {
-    return toDouble(*read(m_f, u"AsFloat").get());
+    return toDouble(*read<u"AsFloat">(m_f).get());
 }
 KxCurrency TFieldH::AsCurrency()
 {
-    return toCurrency(*read(m_f, u"AsCurrency").get());
+    return toCurrency(*read<u"AsCurrency">(m_f).get());
 }
 KxDateTime TFieldH::AsDateTime()
 {
-    return toDateTime(*read(m_f, u"AsDateTime").get());
+    return toDateTime(*read<u"AsDateTime">(m_f).get());
 }
 bool TFieldH::AsBoolean()
 {
-    return toBool(*read(m_f, u"AsBoolean").get());
+    return toBool(*read<u"AsBoolean">(m_f).get());
 }
 rtl::String TFieldH::DisplayValues()
 {
-    return readText(m_f, u"DisplayValues");
+    return readText<u"DisplayValues">(m_f);
 }
 bool TFieldH::IsNull()
 {
-    return toBool(*read(m_f, u"IsNull").get());
+    return toBool(*read<u"IsNull">(m_f).get());
 }
 bool TFieldH::Calculated()
 {
-    return toBool(*read(m_f, u"Calculated").get());
+    return toBool(*read<u"Calculated">(m_f).get());
 }
 int32_t TFieldH::Alignment()
 {
-    return toInt32(*read(m_f, u"Alignment").get());
+    return toInt32(*read<u"Alignment">(m_f).get());
 }
 int32_t TFieldH::DataType()
 {
-    return toInt32(*read(m_f, u"DataType").get());
+    return toInt32(*read<u"DataType">(m_f).get());
 }
 int32_t TFieldH::DisplayWidth()
 {
-    return toInt32(*read(m_f, u"DisplayWidth").get());
+    return toInt32(*read<u"DisplayWidth">(m_f).get());
 }
 int32_t TFieldH::Size()
 {
-    return toInt32(*read(m_f, u"Size").get());
+    return toInt32(*read<u"Size">(m_f).get());
 }
 rtl::String TFieldH::FieldName()
 {
-    return readText(m_f, u"FieldName");
+    return readText<u"FieldName">(m_f);
 }
 rtl::String TFieldH::DisplayLabel()
 {
-    return readText(m_f, u"DisplayLabel");
+    return readText<u"DisplayLabel">(m_f);
 }
 TDataSet TFieldH::DataSet()
 {
-    return toPointer(*read(m_f, u"DataSet").get());
+    return toPointer(*read<u"DataSet">(m_f).get());
 }
 void TFieldH::SetValue(const KxVariant &value)
 {
-    WriteHostProperty(m_f, u"Value", kxrb::Variant(value));
+    write<u"Value">(m_f, kxrb::Variant(value));
 }
 
 void TFieldH::SaveToStream(rtl::TStream &destination)
@@ -370,23 +375,23 @@ void TFieldDataLinkH::Free()
 }
 rtl::String TFieldDataLinkH::FieldName()
 {
-    return readText(m_l, u"FieldName");
+    return readText<u"FieldName">(m_l);
 }
 void TFieldDataLinkH::SetFieldName(const rtl::String &name)
 {
-    WriteHostProperty(m_l, u"FieldName", text(name));
+    write<u"FieldName">(m_l, text(name));
 }
 TField TFieldDataLinkH::Field()
 {
-    return toPointer(*read(m_l, u"Field").get());
+    return toPointer(*read<u"Field">(m_l).get());
 }
 TDataSource TFieldDataLinkH::DataSource()
 {
-    return toPointer(*read(m_l, u"DataSource").get());
+    return toPointer(*read<u"DataSource">(m_l).get());
 }
 void TFieldDataLinkH::SetDataSource(TDataSource ds)
 {
-    WriteHostProperty(m_l, u"DataSource", address(ds));
+    write<u"DataSource">(m_l, address(ds));
 }
 
 TPipelineLink TPipelineLinkH::Create()
@@ -399,33 +404,33 @@ void TPipelineLinkH::Free()
 }
 TDataSource TPipelineLinkH::DataSource()
 {
-    return toPointer(*read(m_l, u"DataSource").get());
+    return toPointer(*read<u"DataSource">(m_l).get());
 }
 void TPipelineLinkH::SetDataSource(TDataSource ds)
 {
-    WriteHostProperty(m_l, u"DataSource", address(ds));
+    write<u"DataSource">(m_l, address(ds));
 }
 TDataSet TPipelineLinkH::DataSet()
 {
-    return toPointer(*read(m_l, u"DataSet").get());
+    return toPointer(*read<u"DataSet">(m_l).get());
 }
 bool TPipelineLinkH::Active()
 {
-    return toBool(*read(m_l, u"Active").get());
+    return toBool(*read<u"Active">(m_l).get());
 }
 
 void TPipelineLinkH::SetOnActiveChanged(const KxMethod *handler)
 {
     kxrb::Variant v = address(handler);
     v.get()->vt = sizeof(void *) == 8 ? kxvarUInt64 : kxvarLongWord;
-    WriteHostProperty(m_l, u"OnActiveChanged", v);
+    write<u"OnActiveChanged">(m_l, v);
 }
 
 void TPipelineLinkH::SetOnDataSetChanged(const KxMethod *handler)
 {
     kxrb::Variant v = address(handler);
     v.get()->vt = sizeof(void *) == 8 ? kxvarUInt64 : kxvarLongWord;
-    WriteHostProperty(m_l, u"OnDataSetChanged", v);
+    write<u"OnDataSetChanged">(m_l, v);
 }
 
 } // namespace DB_RTTI

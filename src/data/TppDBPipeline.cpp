@@ -364,8 +364,10 @@ DB_RTTI::TField TppDBPipeline::FindFieldThroughLink(const rtl::String &fieldName
         TDataSource source = TPipelineLinkH(m_dataLink).DataSource();
         if (fdl.DataSource() != source)
             fdl.SetDataSource(source);
-        // The link keeps the last name: reading the same field again skips the change.
-        if (!engine::sameName(fdl.FieldName(), fieldName))
+        // The link keeps the last name: reading the same field again skips the change. The
+        // same code units are the same name under any rule of case; only others are compared.
+        const rtl::String current = fdl.FieldName();
+        if (current.view() != fieldName.view() && !engine::sameName(current, fieldName))
             fdl.SetFieldName(fieldName);
         return fdl.Field();
     } catch (...) {

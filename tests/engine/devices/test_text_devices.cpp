@@ -200,3 +200,16 @@ TEST(TextFile, CancelledJobLeavesNoFileAndMissingNameIsAnError)
 }
 
 } // namespace
+
+TEST(ReportTextFileGrid, SizesFromTemplatesAreBounded)
+{
+    engine::TppReportTextFileDevice device(nullptr);
+    device.SetCharactersPerLine(100000);
+    device.SetLinesPerPage(100000);
+    EXPECT_EQ(device.CharactersPerLine(), engine::TppDevice::kMaxGrid);
+    EXPECT_EQ(device.LinesPerPage(), engine::TppDevice::kMaxGrid);
+    device.SetCharactersPerLine(0);
+    device.SetLinesPerPage(-5);
+    EXPECT_EQ(device.CharactersPerLine(), 120);
+    EXPECT_EQ(device.LinesPerPage(), 66);
+}
