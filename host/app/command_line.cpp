@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "app/library_loader.h"
+#include "app/print_command.h"
 #include "data/database_procedures.h"
 #include "data/host_data.h"
 #include "data/template_store.h"
@@ -32,12 +33,23 @@ const char *const kUsage =
     "  import FILE --name NAME   store the template file FILE under NAME (replacing it)\n"
     "  export NAME FILE          write the template NAME to FILE\n"
     "  library                   load libkxRBcore.so and register the host with it\n"
+    "  print NAME [PRINT OPTIONS] print the template NAME\n"
+    "  preview NAME              show the template NAME in the preview window\n"
     "\n"
     "Options:\n"
     "  --db DIR    database directory (firma.db, system.db); missing files are created\n"
     "              with demo data. Default: the demo database in\n"
     "              $XDG_DATA_HOME/kxhost or ~/.local/share/kxhost, created on first run.\n"
     "  -h, --help  show this help\n"
+    "\n"
+    "Print options:\n"
+    "  --device DEVICE         Screen, Printer, PDF (default), TextFile, ReportTextFile,\n"
+    "                          Archive, XLSData, XLSReport or RTF\n"
+    "  --out FILE              the output file of a file device\n"
+    "  --param NAME=VALUE      a report parameter (text); may be repeated\n"
+    "  --value COMPONENT=TEXT  the text of a report component; may be repeated\n"
+    "  --search TEXT           search values, lines TABLE.FIELD=VALUE\n"
+    "  --answers FILE          answers to the report's questions, lines <question>=value\n"
     "\n"
     "Environment: KXRB_LIBRARY names the library file to load.\n"
     "Exit codes: 0 done, 1 failed, 2 bad arguments.\n";
@@ -51,6 +63,8 @@ struct Options {
     std::string name;
     bool help = false;
     std::vector<std::string> positional;
+    PrintJob print;
+    bool printOptions = false; // any of the print options was given
 };
 
 Options parse(const std::vector<std::string> &args)
@@ -82,6 +96,21 @@ Options parse(const std::vector<std::string> &args)
         } else if (a.rfind("--name=", 0) == 0 && a.size() > 7) {
             o.name = a.substr(7);
             seenName = true;
+        } else if (a == "--device" || a == "--out" || a == "--search" || a == "--answers") {
+            std::string v = value(a.c_str());
+            std::string &field = a == "--device" ? o.print.device
+                                 : a == "--out"  ? o.print.outFile
+                                 : a == "--search" ? o.print.search
+                                                   : o.print.answersFile;
+            field = v;
+            o.printOptions = true;
+        } else if (a == "--param" || a == "--value") {
+            std::pair<std::string, std::string> assignment;
+            const std::string v = value(a.c_str());
+            if (!splitAssignment(v, assignment))
+                throw UsageError("option " + a + " needs NAME=VALUE, not '" + v + "'");
+            (a == "--param" ? o.print.parameters : o.print.values).push_back(assignment);
+            o.printOptions = true;
         } else if (a == "--") {
             o.positional.insert(o.positional.end(), args.begin() + long(i) + 1, args.end());
             break;
@@ -122,9 +151,39 @@ std::string readFile(const std::string &path)
     return s.str();
 }
 
+int print(Options o, bool preview, std::ostream &out)
+{
+    expectArguments(o, 1, preview ? "preview NAME" : "print NAME [--device DEVICE] [--out FILE] ...");
+    if (!o.name.empty())
+        throw UsageError("--name is an option of import");
+    PrintJob &job = o.print;
+    job.templateName = o.positional[1];
+    if (preview) {
+        if (o.printOptions)
+            throw UsageError("preview takes no print options");
+        job.device = "Screen";
+    }
+    if (!isKnownDevice(job.device))
+        throw UsageError("unknown device '" + job.device + "'");
+    if (job.device == "Screen" && !canShowWindows())
+        throw std::runtime_error("no display to show the preview on (set DISPLAY, or print "
+                                 "with --device PDF --out FILE)");
+    openDatabases(o);
+    if (!loadTemplate(HostData::instance().company(), job.templateName))
+        throw UsageError("no template named '" + job.templateName + "' (see kxhost list)");
+    LibraryLoader lib;
+    lib.load();
+    runPrintJob(job, lib, out);
+    return kExitOk;
+}
+
 int run(const Options &o, std::ostream &out)
 {
     const std::string &command = o.positional[0];
+    if (command == "print" || command == "preview")
+        return print(o, command == "preview", out);
+    if (o.printOptions)
+        throw UsageError("print options belong to print");
     if (command == "list") {
         expectArguments(o, 0, "list");
         if (!o.name.empty())

@@ -5,6 +5,8 @@
  *   kxhost [--db DIR] import FILE --name NAME   store FILE as template NAME
  *   kxhost [--db DIR] export NAME FILE          write template NAME to FILE
  *   kxhost [--db DIR] library                   load the library and register the host
+ *   kxhost [--db DIR] print NAME [PRINT OPTIONS] print a template (see print_command.h)
+ *   kxhost [--db DIR] preview NAME              show a template in the preview window
  *   kxhost --help
  *
  * Exit codes: 0 done; 1 the job failed (missing file, unknown template, database

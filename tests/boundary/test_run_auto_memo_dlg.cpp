@@ -49,8 +49,9 @@ class RunAutoMemoDlgExport : public ProbeTest
         probe->lib.sym<PFN_CreateKxReport>("CreateKxReport")(&owner, &report);
         ASSERT_NE(report, nullptr);
         run = probe->lib.sym<PFN_RunAutoMemoDlg>("RunAutoMemoDlg");
-        addPrompted = probe->lib.sym<void *(*)(iTkxReport *, const char *, const char *, double,
-                                               double)>("kxProbeAddPrompted");
+        addPrompted =
+            probe->lib.sym<void *(*)(iTkxReport *, const char *, const char *, double, double)>(
+                "kxProbeAddPrompted");
         valueOf = probe->lib.sym<void (*)(void *, KxStr *)>("kxProbePromptedValue");
         arm = probe->lib.sym<void (*)(const char *, const char *)>("kxProbeArmDialogUser");
         disarm = probe->lib.sym<int32_t (*)()>("kxProbeDisarmDialogUser");
@@ -106,8 +107,9 @@ TEST_F(RunAutoMemoDlgExport, SilentRunWritesTheAnswersAndEmptiesTheOutput)
 {
     addInvoiceQuestions();
     std::u16string out;
-    EXPECT_EQ(call(0, report, u"<Numer umowy>=FV/7/2024\r\n<Uwagi>=pierwsza\r\ndruga\r\n"
-                              u"<Oryginal>=0\r\n<Nieznane>=x\r\n",
+    EXPECT_EQ(call(0, report,
+                   u"<Numer umowy>=FV/7/2024\r\n<Uwagi>=pierwsza\r\ndruga\r\n"
+                   u"<Oryginal>=0\r\n<Nieznane>=x\r\n",
                    0, out),
               1);
     EXPECT_EQ(out, u"");
