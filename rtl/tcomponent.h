@@ -111,6 +111,26 @@ class TComponent : public TPersistent
     std::vector<TComponent *> m_freeNotifies;
 };
 
+// A reference from one component to another that it does not own: setReference points
+// field at value and asks to be told when value is freed; forgetReference, called from the
+// holder's Notification(x, opRemove), clears the field when x is what it pointed at.
+template <class T> void setReference(TComponent *holder, T *&field, T *value)
+{
+    if (field == value)
+        return;
+    if (field)
+        field->RemoveFreeNotification(holder);
+    field = value;
+    if (value)
+        value->FreeNotification(holder);
+}
+
+template <class T> void forgetReference(T *&field, const TComponent *removed)
+{
+    if (field && static_cast<const TComponent *>(field) == removed)
+        field = nullptr;
+}
+
 // True when the descriptor chain of an opaque object reference contains this layer's own
 // TComponent descriptor (pointer identity): a host component, described by the host's class
 // library, never passes. Null gives false.

@@ -17,22 +17,13 @@ RTL_DEFINE_CLASS(TppDBCalc, TppCustomText, u"ppCtrls", [](kxrb::ClassBuilder &b)
 
 TppDBCalc::TppDBCalc(rtl::TComponent *owner) : TppCustomText(owner) {}
 
-void TppDBCalc::SetResetGroup(TppGroup *g)
-{
-    if (m_resetGroup == g)
-        return;
-    if (m_resetGroup)
-        m_resetGroup->RemoveFreeNotification(this);
-    m_resetGroup = g;
-    if (g)
-        g->FreeNotification(this);
-}
+void TppDBCalc::SetResetGroup(TppGroup *g) { rtl::setReference(this, m_resetGroup, g); }
 
 void TppDBCalc::Notification(rtl::TComponent *component, rtl::TOperation operation)
 {
     TppCustomText::Notification(component, operation);
-    if (operation == rtl::opRemove && component == m_resetGroup)
-        m_resetGroup = nullptr;
+    if (operation == rtl::opRemove)
+        rtl::forgetReference(m_resetGroup, component);
 }
 
 void TppDBCalc::Reset()

@@ -15,22 +15,13 @@ RTL_DEFINE_CLASS(TppVariable, TppCustomText, u"ppVar", [](kxrb::ClassBuilder &b)
 
 TppVariable::TppVariable(rtl::TComponent *owner) : TppCustomText(owner) {}
 
-void TppVariable::SetResetGroup(TppGroup *g)
-{
-    if (m_resetGroup == g)
-        return;
-    if (m_resetGroup)
-        m_resetGroup->RemoveFreeNotification(this);
-    m_resetGroup = g;
-    if (g)
-        g->FreeNotification(this);
-}
+void TppVariable::SetResetGroup(TppGroup *g) { rtl::setReference(this, m_resetGroup, g); }
 
 void TppVariable::Notification(rtl::TComponent *component, rtl::TOperation operation)
 {
     TppCustomText::Notification(component, operation);
-    if (operation == rtl::opRemove && component == m_resetGroup)
-        m_resetGroup = nullptr;
+    if (operation == rtl::opRemove)
+        rtl::forgetReference(m_resetGroup, component);
 }
 
 rtl::String TppVariable::GetText()
