@@ -31,7 +31,7 @@ class FontMetrics
     // The reference stays valid for the life of the process.
     static const FontMetrics &of(const FontSpec &spec);
 
-    // Advance width of the text at the spec's size (no kerning; control characters below
+    // Advance width of the text at the FontSpec's size (no kerning; control characters below
     // 32 take no room).
     Micron textWidth(std::u16string_view text) const;
     Micron ascent() const { return m_ascent; }
