@@ -1,6 +1,13 @@
 // The on-demand QApplication and the font substitutions of the forms.
 #include "engine/forms/FormsApplication.h"
 
+#include <cerrno>
+#include <string>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QFont>
 
@@ -76,6 +83,18 @@ QApplication *EnsureQApplication()
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY") &&
         !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without XDG_RUNTIME_DIR Qt warns on standard error and falls back to
+    // /tmp/runtime-<user>; a report printed unattended should print no warnings, so the
+    // same directory is made (private to the user) and named beforehand.
+    if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
+        const struct passwd *pw = getpwuid(geteuid());
+        std::string dir = std::string("/tmp/runtime-") +
+                          (pw && pw->pw_name ? pw->pw_name : std::to_string(geteuid()));
+        struct stat st;
+        if ((mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) && stat(dir.c_str(), &st) == 0 &&
+            S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0)
+            qputenv("XDG_RUNTIME_DIR", QByteArray(dir.c_str()));
+    }
     // QApplication keeps references to argc and argv for its whole life.
     static int argc = 1;
     static char name[] = "kxRBcore";

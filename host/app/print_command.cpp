@@ -34,11 +34,16 @@ struct FormData {
 
 const FormData kForms[] = {
     {"Lista kontrahentów",
-     u"SELECT ID, NAZWA, NIP, ULICA, KOD_POCZTOWY, MIEJSCOWOSC FROM KONTRAHENCI ORDER BY NAZWA"},
+     u"SELECT ID, KOD, NAZWA, NIP, ULICA, KOD_POCZTOWY, MIEJSCOWOSC FROM KONTRAHENCI ORDER BY "
+     u"NAZWA"},
+    // One row per line of the first invoice, with the invoice and its customer.
     {"Faktura VAT",
-     u"SELECT F.ID, F.NUMER, F.DATA_WYSTAWIENIA, F.WARTOSC_NETTO, F.WARTOSC_BRUTTO, K.NAZWA, "
-     u"K.NIP, K.ULICA, K.KOD_POCZTOWY, K.MIEJSCOWOSC FROM FAKTURY F JOIN KONTRAHENCI K ON "
-     u"K.ID = F.ID_KONTRAHENTA ORDER BY F.ID"},
+     u"SELECT F.NUMER, F.DATA_WYSTAWIENIA, F.DATA_SPRZEDAZY, F.TERMIN_PLATNOSCI, F.ZAPLACONA, "
+     u"K.NAZWA AS KONTRAHENT, K.NIP, K.ULICA, K.KOD_POCZTOWY, K.MIEJSCOWOSC, P.LP, "
+     u"P.NAZWA AS TOWAR, P.ILOSC, P.CENA_NETTO, P.WARTOSC_NETTO AS NETTO, "
+     u"P.WARTOSC_BRUTTO AS BRUTTO FROM FAKTURY F JOIN KONTRAHENCI K ON K.ID = F.ID_KONTRAHENTA "
+     u"JOIN POZYCJE_FAKTURY P ON P.ID_FAKTURY = F.ID "
+     u"WHERE F.ID = (SELECT MIN(ID) FROM FAKTURY) ORDER BY P.LP"},
 };
 
 const char16_t *formDataSql(const std::string &templateName)
@@ -164,19 +169,22 @@ void runPrintJob(const PrintJob &job, LibraryLoader &lib, std::ostream &out)
     if (!report)
         throw std::runtime_error("the library made no report");
     report->SetDataSetRaport(templates.reference());
-    if (!report->LoadFromDataBase(text(job.templateName).get()))
-        throw std::runtime_error("template '" + job.templateName + "' could not be loaded");
 
+    // The pipeline exists, named, before the template loads: the template's components name
+    // the pipeline they print from, and the library finds it among the form's objects.
+    iTppDBPipeline *pipeline = nullptr;
     if (data) {
-        iTppDBPipeline *pipeline = nullptr;
         createPipeline(static_cast<kxrb::KxObject *>(&form), &pipeline);
         if (!pipeline)
             throw std::runtime_error("the library made no pipeline");
         pipeline->kxsetName(text("plDane").get());
         pipeline->kxsetUserName(text("plDane").get());
         pipeline->setDataSource(data->source.reference());
-        report->SetDataPipeline(pipeline);
     }
+    if (!report->LoadFromDataBase(text(job.templateName).get()))
+        throw std::runtime_error("template '" + job.templateName + "' could not be loaded");
+    if (pipeline)
+        report->SetDataPipeline(pipeline);
 
     for (const auto &[name, value] : job.parameters) {
         kxrb::Variant v = kxrb::Variant::ofText(text(value));

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <string>
 
+#include "data/template_store.h"
 #include "data/values.h"
+#include "demo/sample_templates.h"
 
 namespace kxhost
 {
@@ -252,6 +254,9 @@ CREATE TABLE RB_SZABLONY (
             }
         }
     }
+    // The sample templates (host/samples/), so that the demo database prints out of the box.
+    for (const SampleTemplate &t : sampleTemplates())
+        storeTemplate(db, t.name, t.bytes);
     db.exec("COMMIT");
 }
 

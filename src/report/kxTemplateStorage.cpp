@@ -12,7 +12,9 @@
 
 #include "bridge/kxGlobal.h"
 #include "data/TppDBPipeline.h"
+#include "engine/streaming/TemplateStream.h"
 #include "report/kxReport.h"
+#include "rtl/casemap.h"
 #include "rtl/exceptions.h"
 
 namespace
@@ -54,6 +56,43 @@ rtl::String decimal(int64_t v)
     return rtl::String(std::u16string(s.begin(), s.end()));
 }
 
+// The data pipeline named name among the components of owner (component names compare
+// without regard to case, as the designer's do).
+engine::TppDataPipeline *pipelineNamed(rtl::TComponent *owner, std::u16string_view name)
+{
+    if (!owner)
+        return nullptr;
+    for (int i = 0; i < owner->ComponentCount(); ++i)
+        if (auto *p = dynamic_cast<engine::TppDataPipeline *>(owner->Components(i)))
+            if (rtl::SameText(p->Name().view(), name))
+                return p;
+    return nullptr;
+}
+
+// For the duration of one template read: a template names its data pipelines
+// ("DataPipeline = @plDane"), and the pipelines are not part of it. They are the report's own
+// or the ones the host created for the same host object as the report (owned by the same fake
+// owner), which the host names before it loads the template.
+class ScopedPipelineResolver
+{
+  public:
+    explicit ScopedPipelineResolver(rtl::TComponent *report)
+        : m_id(
+              engine::AddReferenceResolver([report](std::u16string_view name) -> rtl::TComponent * {
+                  if (engine::TppDataPipeline *p = pipelineNamed(report, name))
+                      return p;
+                  return pipelineNamed(report->Owner(), name);
+              }))
+    {
+    }
+    ~ScopedPipelineResolver() { engine::RemoveReferenceResolver(m_id); }
+    ScopedPipelineResolver(const ScopedPipelineResolver &) = delete;
+    ScopedPipelineResolver &operator=(const ScopedPipelineResolver &) = delete;
+
+  private:
+    int m_id;
+};
+
 } // namespace
 
 bool TkxReport::New()
@@ -92,7 +131,10 @@ bool TkxReport::LoadFromDataBase(const rtl::String &aNazwa)
     // As a blob the field moves as bytes; as a string or memo it would be taken for text.
     field->SetDataType(dtBLOB);
 
-    Template()->LoadFromDatabase();
+    {
+        ScopedPipelineResolver pipelines(this);
+        Template()->LoadFromDatabase();
+    }
     rememberTemplateName(engine::stDatabase, aNazwa);
     ApplyComponentValues();
     ApplyDefaults();
@@ -105,7 +147,10 @@ bool TkxReport::LoadFromFile(const rtl::String &aFileName)
     AttachEngineEvents();
     Template()->SetSaveTo(engine::stFile);
     Template()->SetFileName(aFileName);
-    Template()->LoadFromFile();
+    {
+        ScopedPipelineResolver pipelines(this);
+        Template()->LoadFromFile();
+    }
     rememberTemplateName(engine::stFile, aFileName);
     ApplyComponentValues();
     ApplyDefaults();

@@ -296,7 +296,7 @@ TEST_F(QueryTest, BinaryFieldsThroughTheSharedMemoryManager)
         auto q = query(u"SELECT ID, NAZWA, TEMPLATE FROM RB_SZABLONY");
         IKXQuery *iq = queryOf(q->reference());
         iq->Insert();
-        q->findField(u"NAZWA")->setAsString(t(u"Faktura VAT").get());
+        q->findField(u"NAZWA")->setAsString(t(u"Faktura testowa").get());
         iq->LoadFieldFromBuffer(iq->GetField(2), const_cast<char *>(bytes.data()),
                                 int64_t(bytes.size()));
         iq->Post();
@@ -304,7 +304,9 @@ TEST_F(QueryTest, BinaryFieldsThroughTheSharedMemoryManager)
         q->findField(u"NAZWA")->setAsString(t(u"Pusty").get());
         iq->Post();
     }
-    auto q = query(u"SELECT NAZWA, TEMPLATE FROM RB_SZABLONY ORDER BY NAZWA");
+    // The demo database has sample templates of its own.
+    auto q = query(u"SELECT NAZWA, TEMPLATE FROM RB_SZABLONY WHERE NAZWA IN ('Faktura testowa', "
+                   u"'Pusty') ORDER BY NAZWA");
     IKXQuery *iq = queryOf(q->reference());
     void *blob = iq->GetField(1);
     void *buffer = nullptr;

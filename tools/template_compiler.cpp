@@ -1,0 +1,306 @@
+// kxrb-template: the build's converter of templates in their readable text form.
+//
+//   kxrb-template IN.txt OUT            the binary template of IN.txt
+//   kxrb-template --embed OUT.cpp F...  a C++ source with the binary templates of the text
+//                                       files F, each under its file name without ".txt"
+//                                       (kxhost::sampleTemplates(), host/demo/sample_templates.h)
+//   kxrb-template --dump DIR            writes the host's sample templates, built here in code,
+//                                       as DIR/<name>.txt
+//   kxrb-template --check DIR           exit code 1 when DIR's texts differ from that dump
+//
+// The samples are built in code so that their text is what the engine itself writes; the
+// text files in host/samples/ are that output, kept under version control for review and diffs.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "components/RBKomponenty.h"
+#include "components/myChkBox.h"
+#include "engine/data/TppMemoryPipeline.h"
+#include "engine/report/TppBand.h"
+#include "engine/report/TppDBCalc.h"
+#include "engine/report/TppDBText.h"
+#include "engine/report/TppLabel.h"
+#include "engine/report/TppReport.h"
+#include "engine/report/TppSystemVariable.h"
+#include "engine/streaming/TemplateStream.h"
+#include "engine/streaming/TemplateText.h"
+#include "rtl/exceptions.h"
+#include "rtl/streams.h"
+
+namespace
+{
+
+using namespace engine;
+
+std::string readFile(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path.string());
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const std::filesystem::path &path, const std::string &bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string bytesOf(rtl::TMemoryStream &m)
+{
+    return std::string(static_cast<const char *>(m.Memory()), size_t(m.Size()));
+}
+
+std::string textToBinary(const std::string &text)
+{
+    rtl::TMemoryStream in, out;
+    in.WriteBuffer(text.data(), int32_t(text.size()));
+    in.SetPosition(0);
+    TextToBinary(in, out);
+    return bytesOf(out);
+}
+
+std::string componentToText(rtl::TComponent *root)
+{
+    rtl::TMemoryStream binary, text;
+    WriteComponent(binary, root);
+    binary.SetPosition(0);
+    BinaryToText(binary, text);
+    return bytesOf(text);
+}
+
+rtl::String s(const char *utf8)
+{
+    return rtl::String::fromUtf8(utf8);
+}
+
+template <class T> T *named(TppBand *band, const char *name)
+{
+    T *c = band->Add<T>();
+    c->SetName(s(name));
+    return c;
+}
+
+TppLabel *label(TppBand *band, const char *name, const char *caption, double left, double top,
+                double width, bool bold = false)
+{
+    auto *l = named<TppLabel>(band, name);
+    l->SetCaption(s(caption));
+    l->SetBounds(left, top, width, 5);
+    if (bold)
+        l->Font()->SetStyle(fsBold);
+    return l;
+}
+
+TppDBText *field(TppBand *band, TppDataPipeline *data, const char *name, const char *fieldName,
+                 double left, double top, double width)
+{
+    auto *t = named<TppDBText>(band, name);
+    t->SetDataPipeline(data);
+    t->SetDataField(s(fieldName));
+    t->SetBounds(left, top, width, 5);
+    return t;
+}
+
+// The customer list over KONTRAHENCI.
+std::string customerList()
+{
+    TppMemoryPipeline data(nullptr);
+    data.SetName(s("plDane"));
+    TppReport report(nullptr);
+    report.SetName(s("rptKontrahenci"));
+    report.SetDataPipeline(&data);
+
+    auto *header = report.EnsureBand<TppHeaderBand>();
+    header->SetmmHeight(18000);
+    auto *title = label(header, "lblTytul", "Lista kontrahentów", 0, 0, 120, true);
+    title->Font()->SetSize(14);
+    title->SetHeight(7);
+    label(header, "lblKod", "Kod", 0, 11, 25, true);
+    label(header, "lblNazwa", "Nazwa", 27, 11, 85, true);
+    label(header, "lblMiejscowosc", "Miejscowość", 114, 11, 40, true);
+    label(header, "lblNip", "NIP", 156, 11, 30, true);
+
+    auto *detail = report.EnsureBand<TppDetailBand>();
+    detail->SetmmHeight(6000);
+    field(detail, &data, "dbKod", "KOD", 0, 0, 25);
+    field(detail, &data, "dbNazwa", "NAZWA", 27, 0, 85);
+    field(detail, &data, "dbMiejscowosc", "MIEJSCOWOSC", 114, 0, 40);
+    field(detail, &data, "dbNip", "NIP", 156, 0, 30);
+
+    auto *footer = report.EnsureBand<TppFooterBand>();
+    footer->SetmmHeight(10000);
+    auto *page = named<TppSystemVariable>(footer, "svStrona");
+    page->SetVarType(vtPageSetDesc);
+    page->SetBounds(0, 3, 60, 5);
+
+    auto *summary = report.EnsureBand<TppSummaryBand>();
+    summary->SetmmHeight(10000);
+    label(summary, "lblLiczba", "Liczba kontrahentów:", 0, 3, 50, true);
+    auto *count = named<TppDBCalc>(summary, "dcLiczba");
+    count->SetDataPipeline(&data);
+    count->SetDataField(s("KOD"));
+    count->SetDBCalcType(dcCount);
+    count->SetBounds(52, 3, 30, 5);
+    return componentToText(&report);
+}
+
+// One invoice: plDane holds one row per invoice line, joined with the invoice and its customer,
+// so the title shows the invoice, the detail its lines and the summary the total.
+std::string invoice()
+{
+    TppMemoryPipeline data(nullptr);
+    data.SetName(s("plDane"));
+    TppReport report(nullptr);
+    report.SetName(s("rptFaktura"));
+    report.SetDataPipeline(&data);
+
+    auto *title = report.EnsureBand<TppTitleBand>();
+    title->SetmmHeight(62000);
+    auto *heading = label(title, "lblFaktura", "Faktura VAT nr", 0, 0, 45, true);
+    heading->Font()->SetSize(14);
+    heading->SetHeight(7);
+    auto *number = field(title, &data, "dbNumer", "NUMER", 47, 0, 80);
+    number->Font()->SetSize(14);
+    number->Font()->SetStyle(fsBold);
+    number->SetHeight(7);
+    label(title, "lblDataWystawienia", "Data wystawienia:", 0, 10, 40);
+    field(title, &data, "dbDataWystawienia", "DATA_WYSTAWIENIA", 42, 10, 30);
+    label(title, "lblDataSprzedazy", "Data sprzedaży:", 0, 16, 40);
+    field(title, &data, "dbDataSprzedazy", "DATA_SPRZEDAZY", 42, 16, 30);
+    label(title, "lblTermin", "Termin płatności:", 0, 22, 40);
+    field(title, &data, "dbTermin", "TERMIN_PLATNOSCI", 42, 22, 30);
+    auto *original = named<TmyCheckBox>(title, "cbOryginal");
+    original->SetChecked(true);
+    original->SetBounds(155, 0, 5, 5);
+    label(title, "lblOryginal", "Oryginał", 162, 0, 28);
+
+    label(title, "lblNabywca", "Nabywca:", 0, 30, 40, true);
+    field(title, &data, "dbKontrahent", "KONTRAHENT", 0, 36, 120);
+    field(title, &data, "dbUlica", "ULICA", 0, 42, 80);
+    field(title, &data, "dbKodPocztowy", "KOD_POCZTOWY", 0, 48, 15);
+    field(title, &data, "dbMiejscowosc", "MIEJSCOWOSC", 17, 48, 60);
+    label(title, "lblNip", "NIP:", 100, 36, 10);
+    field(title, &data, "dbNip", "NIP", 111, 36, 40);
+
+    label(title, "lblLp", "Lp.", 0, 56, 10, true);
+    label(title, "lblTowar", "Nazwa", 11, 56, 75, true);
+    label(title, "lblIlosc", "Ilość", 87, 56, 20, true);
+    label(title, "lblCena", "Cena netto", 108, 56, 25, true);
+    label(title, "lblNetto", "Wartość netto", 134, 56, 27, true);
+    label(title, "lblBrutto", "Wartość brutto", 162, 56, 28, true);
+
+    auto *detail = report.EnsureBand<TppDetailBand>();
+    detail->SetmmHeight(6000);
+    field(detail, &data, "dbLp", "LP", 0, 0, 10);
+    field(detail, &data, "dbTowar", "TOWAR", 11, 0, 75);
+    auto *quantity = field(detail, &data, "dbIlosc", "ILOSC", 87, 0, 20);
+    quantity->SetDisplayFormat(s("#,##0.###"));
+    quantity->SetTextAlignment(taRightJustified);
+    for (auto [name, fieldName, left] :
+         {std::tuple{"dbCena", "CENA_NETTO", 108.0}, std::tuple{"dbNetto", "NETTO", 134.0},
+          std::tuple{"dbBrutto", "BRUTTO", 162.0}}) {
+        auto *amount = field(detail, &data, name, fieldName, left, 0, left == 108.0 ? 25 : 27);
+        amount->SetDisplayFormat(s("#,##0.00"));
+        amount->SetTextAlignment(taRightJustified);
+    }
+
+    auto *summary = report.EnsureBand<TppSummaryBand>();
+    summary->SetmmHeight(26000);
+    label(summary, "lblRazem", "Razem do zapłaty:", 108, 3, 50, true);
+    auto *total = named<TppDBCalc>(summary, "dcRazem");
+    total->SetDataPipeline(&data);
+    total->SetDataField(s("BRUTTO"));
+    total->SetDisplayFormat(s("#,##0.00"));
+    total->SetTextAlignment(taRightJustified);
+    total->Font()->SetStyle(fsBold);
+    total->SetBounds(158, 3, 31, 5);
+    // Asked before printing when the report asks; unattended it prints its caption.
+    auto *note = named<TppLabelAsk>(summary, "laUwagi");
+    note->SetCaption(s("Dziękujemy za zakupy."));
+    note->SetTekstAsk(rtl::AnsiString(std::string_view("Uwagi na fakturze")));
+    note->SetBounds(0, 14, 150, 5);
+    return componentToText(&report);
+}
+
+std::string cppString(const std::string &bytes)
+{
+    std::string out;
+    char buf[8];
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (i % 16 == 0)
+            out += "\n    \"";
+        std::snprintf(buf, sizeof buf, "\\x%02x", unsigned(uint8_t(bytes[i])));
+        out += buf;
+        if (i % 16 == 15 || i + 1 == bytes.size())
+            out += "\"";
+    }
+    return out;
+}
+
+void embed(const std::filesystem::path &outFile, const std::vector<std::filesystem::path> &inputs)
+{
+    std::string src =
+        "// Generated by kxrb-template --embed from host/samples/*.txt; do not edit.\n"
+        "#include \"demo/sample_templates.h\"\n\nnamespace kxhost\n{\n\n"
+        "const std::vector<SampleTemplate> &sampleTemplates()\n{\n"
+        "    static const std::vector<SampleTemplate> templates = {\n";
+    for (const auto &in : inputs) {
+        const std::string bytes = textToBinary(readFile(in));
+        src += "        {" + cppString(in.stem().string()) + ",\n         std::string(" +
+               cppString(bytes) + ",\n             " + std::to_string(bytes.size()) + ")},\n";
+    }
+    src += "    };\n    return templates;\n}\n\n} // namespace kxhost\n";
+    writeFile(outFile, src);
+}
+
+int usage()
+{
+    std::cerr << "usage: kxrb-template IN.txt OUT | --embed OUT.cpp IN.txt... | --dump DIR | "
+                 "--check DIR\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    try {
+        const std::vector<std::string> args(argv + 1, argv + argc);
+        if (args.size() >= 2 && args[0] == "--embed") {
+            embed(args[1], std::vector<std::filesystem::path>(args.begin() + 2, args.end()));
+        } else if (args.size() == 2 && (args[0] == "--dump" || args[0] == "--check")) {
+            const std::filesystem::path dir = args[1];
+            const std::pair<const char *, std::string> samples[] = {
+                {"Lista kontrahentów.txt", customerList()}, {"Faktura VAT.txt", invoice()}};
+            for (const auto &[file, text] : samples) {
+                if (args[0] == "--dump") {
+                    writeFile(dir / file, text);
+                } else if (readFile(dir / file) != text) {
+                    std::cerr << "kxrb-template: " << (dir / file).string()
+                              << " is not what the code builds (run --dump)\n";
+                    return 1;
+                }
+            }
+        } else if (args.size() == 2 && args[0].rfind("--", 0) != 0) {
+            writeFile(args[1], textToBinary(readFile(args[0])));
+        } else {
+            return usage();
+        }
+        return 0;
+    } catch (const rtl::Exception &e) {
+        std::cerr << "kxrb-template: " << e.Message().utf8() << "\n";
+    } catch (const std::exception &e) {
+        std::cerr << "kxrb-template: " << e.what() << "\n";
+    }
+    return 1;
+}
