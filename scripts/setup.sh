@@ -9,7 +9,7 @@ $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
   build-essential cmake ninja-build pkg-config binutils \
   googletest libgtest-dev libgmock-dev libbenchmark-dev \
-  libffi-dev libsqlite3-dev zlib1g-dev libfontconfig-dev qt6-base-dev libzint-dev libxlsxwriter-dev \
+  sqlite3 libffi-dev libsqlite3-dev zlib1g-dev libfontconfig-dev qt6-base-dev libzint-dev libxlsxwriter-dev \
   poppler-utils xvfb xauth fonts-dejavu-core fonts-liberation2 >/dev/null
 cmake --preset dev >/dev/null
 cmake --build --preset dev

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "components/RBKomponenty.h"
+#include "components/kxTextPrinter.h"
 #include "components/myChkBox.h"
 #include "engine/data/TppMemoryPipeline.h"
 #include "engine/report/TppBand.h"
@@ -232,6 +233,95 @@ std::string invoice()
     return componentToText(&report);
 }
 
+// A document for a character printer (the ReportTextFile device) over KONTRAHENCI: an 80 x 60
+// character grid, a title in bold at 10 characters per inch, the rows condensed to 17, and the
+// program's footer with the logged-in user.
+std::string textDocument()
+{
+    TppMemoryPipeline data(nullptr);
+    data.SetName(s("plDane"));
+    TppReport report(nullptr);
+    report.SetName(s("rptDokumentTekstowy"));
+    report.SetDataPipeline(&data);
+
+    auto *header = report.EnsureBand<TppHeaderBand>();
+    header->SetmmHeight(16000);
+    auto *grid = named<TppCharacterGridLabel>(header, "cgSiatka");
+    // The label reads its caption through the host, and this tool has none (it would fall back
+    // to the 120 x 66 default): the caption is stored as it stands and read when printed.
+    grid->engine::TppLabel::SetCaption(s("Znaki:80xLinie:60"));
+    grid->SetBounds(150, 0, 40, 5);
+    auto *title = named<TppLabelTekstowy>(header, "ltTytul");
+    title->SetCaption(s("Kontrahenci - wydruk tekstowy"));
+    title->Font()->SetStyle(fsBold);
+    title->SetBounds(0, 0, 120, 5);
+    auto *columns = named<TppLabelTekstowy>(header, "ltKolumny");
+    columns->SetCaption(s("Kod    Nazwa"));
+    columns->SetZnakiSterujacePrzed({zs17CPI});
+    columns->SetBounds(0, 8, 120, 5);
+
+    auto *detail = report.EnsureBand<TppDetailBand>();
+    detail->SetmmHeight(5000);
+    field(detail, &data, "dbKod", "KOD", 0, 0, 20);
+    field(detail, &data, "dbNazwa", "NAZWA", 22, 0, 100);
+
+    auto *footer = report.EnsureBand<TppFooterBand>();
+    footer->SetmmHeight(10000);
+    auto *stopka = named<TppStopkaStrony>(footer, "ssStopka");
+    stopka->SetCaption(s("Lista kontrahentów"));
+    stopka->SetBounds(0, 0, 120, 5);
+    auto *user = named<TppLoggedUser>(footer, "luUzytkownik");
+    user->SetCaption(s("Wydrukował:"));
+    user->SetBounds(0, 5, 120, 5);
+    return componentToText(&report);
+}
+
+// The invoices of a period over FAKTURY: a search field on the issue date (between two dates),
+// filled by a search text such as "FAKTURY.DATA_WYSTAWIENIA=POP_MIESIAC"; without one every
+// invoice prints.
+std::string invoicesOfPeriod()
+{
+    TppMemoryPipeline data(nullptr);
+    data.SetName(s("plDane"));
+    TppReport report(nullptr);
+    report.SetName(s("rptFakturyWOkresie"));
+    report.SetDataPipeline(&data);
+    auto *date =
+        report.AutoSearchFields()->Add(s("FAKTURY"), s("DATA_WYSTAWIENIA"), dtDate, soBetween);
+    date->SetFieldAlias(s("Data wystawienia"));
+    date->SetDataPipelineName(s("plDane"));
+    date->SetShowAllValues(true);
+
+    auto *header = report.EnsureBand<TppHeaderBand>();
+    header->SetmmHeight(18000);
+    auto *title = label(header, "lblTytul", "Faktury w okresie", 0, 0, 120, true);
+    title->Font()->SetSize(14);
+    title->SetHeight(7);
+    label(header, "lblNumer", "Numer", 0, 11, 40, true);
+    label(header, "lblData", "Data wystawienia", 42, 11, 35, true);
+    label(header, "lblKontrahent", "Nabywca", 79, 11, 80, true);
+    label(header, "lblBrutto", "Brutto", 161, 11, 28, true);
+
+    auto *detail = report.EnsureBand<TppDetailBand>();
+    detail->SetmmHeight(6000);
+    field(detail, &data, "dbNumer", "NUMER", 0, 0, 40);
+    field(detail, &data, "dbData", "DATA_WYSTAWIENIA", 42, 0, 35);
+    field(detail, &data, "dbKontrahent", "KONTRAHENT", 79, 0, 80);
+    auto *gross = field(detail, &data, "dbBrutto", "WARTOSC_BRUTTO", 161, 0, 28);
+    gross->SetDisplayFormat(s("#,##0.00"));
+    gross->SetTextAlignment(taRightJustified);
+
+    auto *summary = report.EnsureBand<TppSummaryBand>();
+    summary->SetmmHeight(10000);
+    label(summary, "lblLiczba", "Liczba faktur:", 0, 3, 40, true);
+    auto *count = named<TppDBCalc>(summary, "dcLiczba");
+    count->SetDataPipeline(&data);
+    count->SetDataField(s("NUMER"));
+    count->SetDBCalcType(dcCount);
+    count->SetBounds(42, 3, 30, 5);
+    return componentToText(&report);
+}
+
 std::string cppString(const std::string &bytes)
 {
     std::string out;
@@ -281,7 +371,10 @@ int main(int argc, char **argv)
         } else if (args.size() == 2 && (args[0] == "--dump" || args[0] == "--check")) {
             const std::filesystem::path dir = args[1];
             const std::pair<const char *, std::string> samples[] = {
-                {"Lista kontrahentów.txt", customerList()}, {"Faktura VAT.txt", invoice()}};
+                {"Lista kontrahentów.txt", customerList()},
+                {"Faktura VAT.txt", invoice()},
+                {"Dokument tekstowy.txt", textDocument()},
+                {"Faktury w okresie.txt", invoicesOfPeriod()}};
             for (const auto &[file, text] : samples) {
                 if (args[0] == "--dump") {
                     writeFile(dir / file, text);

@@ -50,6 +50,7 @@ const char *const kUsage =
     "  --value COMPONENT=TEXT  the text of a report component; may be repeated\n"
     "  --search TEXT           search values, lines TABLE.FIELD=VALUE\n"
     "  --answers FILE          answers to the report's questions, lines <question>=value\n"
+    "  --verbose               log the report's host hooks to standard error as they run\n"
     "\n"
     "Environment: KXRB_LIBRARY names the library file to load.\n"
     "Exit codes: 0 done, 1 failed, 2 bad arguments.\n";
@@ -98,11 +99,14 @@ Options parse(const std::vector<std::string> &args)
             seenName = true;
         } else if (a == "--device" || a == "--out" || a == "--search" || a == "--answers") {
             std::string v = value(a.c_str());
-            std::string &field = a == "--device" ? o.print.device
-                                 : a == "--out"  ? o.print.outFile
+            std::string &field = a == "--device"   ? o.print.device
+                                 : a == "--out"    ? o.print.outFile
                                  : a == "--search" ? o.print.search
                                                    : o.print.answersFile;
             field = v;
+            o.printOptions = true;
+        } else if (a == "--verbose") {
+            o.print.verbose = true;
             o.printOptions = true;
         } else if (a == "--param" || a == "--value") {
             std::pair<std::string, std::string> assignment;
@@ -153,7 +157,8 @@ std::string readFile(const std::string &path)
 
 int print(Options o, bool preview, std::ostream &out)
 {
-    expectArguments(o, 1, preview ? "preview NAME" : "print NAME [--device DEVICE] [--out FILE] ...");
+    expectArguments(o, 1,
+                    preview ? "preview NAME" : "print NAME [--device DEVICE] [--out FILE] ...");
     if (!o.name.empty())
         throw UsageError("--name is an option of import");
     PrintJob &job = o.print;

@@ -3,6 +3,7 @@
  */
 #include "app/print_command.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "data/template_store.h"
 #include "kxrb/object.hpp"
 #include "kxrb/rbmgr.h"
+#include "procs/settings.h"
 
 namespace kxhost
 {
@@ -27,15 +29,24 @@ namespace
 
 // The data each of the host's printing forms hands its report: the form that prints a
 // template decides what it prints from. Templates no form knows print without data.
+//
+// A form may let search fields of its templates narrow its rows: each searchable TABLE.FIELD
+// names the column of the form's query the condition goes to.
+struct SearchColumn {
+    const char16_t *table, *field, *column;
+};
+
 struct FormData {
     const char *templateName;
-    const char16_t *sql;
+    const char16_t *select;
+    const char16_t *orderBy = u"";
+    std::vector<SearchColumn> searchable = {};
 };
 
 const FormData kForms[] = {
     {"Lista kontrahentów",
-     u"SELECT ID, KOD, NAZWA, NIP, ULICA, KOD_POCZTOWY, MIEJSCOWOSC FROM KONTRAHENCI ORDER BY "
-     u"NAZWA"},
+     u"SELECT ID, KOD, NAZWA, NIP, ULICA, KOD_POCZTOWY, MIEJSCOWOSC FROM KONTRAHENCI",
+     u" ORDER BY NAZWA"},
     // One row per line of the first invoice, with the invoice and its customer.
     {"Faktura VAT",
      u"SELECT F.NUMER, F.DATA_WYSTAWIENIA, F.DATA_SPRZEDAZY, F.TERMIN_PLATNOSCI, F.ZAPLACONA, "
@@ -43,14 +54,21 @@ const FormData kForms[] = {
      u"P.NAZWA AS TOWAR, P.ILOSC, P.CENA_NETTO, P.WARTOSC_NETTO AS NETTO, "
      u"P.WARTOSC_BRUTTO AS BRUTTO FROM FAKTURY F JOIN KONTRAHENCI K ON K.ID = F.ID_KONTRAHENTA "
      u"JOIN POZYCJE_FAKTURY P ON P.ID_FAKTURY = F.ID "
-     u"WHERE F.ID = (SELECT MIN(ID) FROM FAKTURY) ORDER BY P.LP"},
+     u"WHERE F.ID = (SELECT MIN(ID) FROM FAKTURY)",
+     u" ORDER BY P.LP"},
+    {"Dokument tekstowy", u"SELECT ID, KOD, NAZWA FROM KONTRAHENCI", u" ORDER BY KOD"},
+    {"Faktury w okresie",
+     u"SELECT F.NUMER, F.DATA_WYSTAWIENIA, K.NAZWA AS KONTRAHENT, F.WARTOSC_BRUTTO "
+     u"FROM FAKTURY F JOIN KONTRAHENCI K ON K.ID = F.ID_KONTRAHENTA",
+     u" ORDER BY F.DATA_WYSTAWIENIA, F.ID",
+     {{u"FAKTURY", u"DATA_WYSTAWIENIA", u"F.DATA_WYSTAWIENIA"}}},
 };
 
-const char16_t *formDataSql(const std::string &templateName)
+const FormData *formOf(const std::string &templateName)
 {
     for (const FormData &f : kForms)
         if (templateName == f.templateName)
-            return f.sql;
+            return &f;
     return nullptr;
 }
 
@@ -113,6 +131,153 @@ kxrb::Text text(const std::string &utf8)
     return kxrb::Text::fromUtf8(utf8);
 }
 
+// What the report's host hooks see: the report and what the job asked for. --verbose logs each
+// step of the print; before printing to a character printer's file the hook sizes the file's
+// character grid from the template's grid label, as the host's printing forms do.
+struct HookContext {
+    iTkxReport *report = nullptr;
+    bool verbose = false;
+    bool textFile = false;
+    const FormData *form = nullptr;
+    TkxQuery *query = nullptr;
+    std::string searchError; // a search field this host could not apply
+};
+
+// "yyyy-mm-dd" at the start of text (the library's short date format), or empty. Only such
+// digits go into the query, so a search text cannot change what the SQL does.
+std::u16string isoDateAt(std::u16string_view text)
+{
+    if (text.size() < 10)
+        return {};
+    for (size_t i = 0; i < 10; ++i) {
+        const bool dash = i == 4 || i == 7;
+        if (dash ? text[i] != u'-' : (text[i] < u'0' || text[i] > u'9'))
+            return {};
+    }
+    return std::u16string(text.substr(0, 10));
+}
+
+std::u16string trimmed(std::u16string_view text)
+{
+    while (!text.empty() && text.front() == u' ')
+        text.remove_prefix(1);
+    return std::u16string(text);
+}
+
+// The SQL condition of one date search field on column, or empty with error set.
+std::u16string dateCondition(std::u16string_view column, TppSearchOperatorType op,
+                             std::u16string_view expression, std::string &error)
+{
+    const std::u16string col = u"date(" + std::u16string(column) + u")";
+    if (op == soBetween) {
+        const size_t comma = expression.find(u',');
+        const std::u16string from = isoDateAt(trimmed(expression.substr(0, comma)));
+        const std::u16string to = comma == std::u16string_view::npos
+                                      ? std::u16string()
+                                      : isoDateAt(trimmed(expression.substr(comma + 1)));
+        if (!from.empty() && !to.empty())
+            return col + u" BETWEEN '" + from + u"' AND '" + to + u"'";
+    } else if (op == soEqual || op == soLessThan || op == soLessThanOrEqualTo ||
+               op == soGreaterThan || op == soGreaterThanOrEqualTo) {
+        static const char16_t *const ops[] = {u" = ", u"", u" < ", u" <= ", u" > ", u" >= "};
+        if (const std::u16string day = isoDateAt(trimmed(expression)); !day.empty())
+            return col + ops[op] + u"'" + day + u"'";
+    }
+    error = "cannot apply the search '" + kxrb::utf16ToUtf8(expression) + "' to " +
+            kxrb::utf16ToUtf8(column);
+    return {};
+}
+
+// Before the data opens, the search fields the library has filled (the search text's
+// keywords already turned into dates) narrow the form's query.
+void applySearchFields(HookContext &ctx)
+{
+    if (!ctx.form || !ctx.query || ctx.form->searchable.empty())
+        return;
+    std::u16string where;
+    for (int32_t i = 0, n = ctx.report->AutoSearchFieldCount(); i < n; ++i) {
+        iTkxAutoSearchField *f = nullptr;
+        ctx.report->GetAutoSearchField(i, &f);
+        if (!f)
+            continue;
+        struct Release {
+            iTkxAutoSearchField *f;
+            ~Release() { f->Release(); }
+        } release{f};
+        if (f->GetShowAllValues())
+            continue;
+        kxrb::Text table, field, expression;
+        f->GetTableName(table.out());
+        f->GetFIELDName(field.out());
+        f->GetSearchExpression(expression.out());
+        for (const SearchColumn &c : ctx.form->searchable) {
+            if (table.view() != c.table || field.view() != c.field)
+                continue;
+            const std::u16string condition =
+                dateCondition(c.column, f->GetSearchOperator(), expression.view(), ctx.searchError);
+            if (condition.empty()) {
+                // Printing every row for a search that could not be applied would look like
+                // its answer; the job prints none and fails.
+                where = u" WHERE 0";
+                ctx.query->setSqlLines({std::u16string(ctx.form->select) + where});
+                return;
+            }
+            where += (where.empty() ? u" WHERE " : u" AND ") + condition;
+        }
+    }
+    ctx.query->setSqlLines({std::u16string(ctx.form->select) + where + ctx.form->orderBy});
+}
+
+template <const char *Step> void KXRB_CALL logStep(void *data)
+{
+    if (static_cast<HookContext *>(data)->verbose)
+        std::fprintf(stderr, "kxhost: %s\n", Step);
+}
+
+constexpr char kBeforeOpen[] = "before-open", kAfterOpen[] = "after-open",
+               kBeforePrint[] = "before-print", kPrintingComplete[] = "printing-complete";
+
+void KXRB_CALL beforePrint(void *data)
+{
+    logStep<kBeforePrint>(data);
+    auto *ctx = static_cast<HookContext *>(data);
+    int32_t characters = 0, lines = 0;
+    if (ctx->textFile && ctx->report->CharacterGridLabelExist(&characters, &lines))
+        ctx->report->FileDevice_CharacterGrid(&characters, &lines);
+}
+
+void KXRB_CALL beforeOpen(void *data)
+{
+    logStep<kBeforeOpen>(data);
+    applySearchFields(*static_cast<HookContext *>(data));
+}
+
+TProcedureOfObject hook(TProcedureOfObjectCode code, HookContext &ctx)
+{
+    return {reinterpret_cast<void *>(code), &ctx};
+}
+
+// The interface reaches no after-print hook; the after-print step the host sees is the
+// report-server notice to its connection manager, so --verbose turns that mode on. It changes
+// nothing else this host does: its connection manager keeps no connection to drop.
+void watchAfterPrint(LibraryLoader &lib)
+{
+    exported<PFN_RB_Void>(lib, "RB_GoSerwerRaportowMode")();
+    HostData::instance().onCanForceDisconnect = [](bool) {
+        std::fprintf(stderr, "kxhost: after-print\n");
+    };
+}
+
+// G_DrukDoPlikTekstowy answers true while the job prints to a character printer's file.
+struct TextFileFlag {
+    explicit TextFileFlag(bool on) : m_was(hostSettings().printingToTextFile)
+    {
+        hostSettings().printingToTextFile = on;
+    }
+    ~TextFileFlag() { hostSettings().printingToTextFile = m_was; }
+    bool m_was;
+};
+
 } // namespace
 
 bool splitAssignment(const std::string &text, std::pair<std::string, std::string> &out)
@@ -154,8 +319,9 @@ void runPrintJob(const PrintJob &job, LibraryLoader &lib, std::ostream &out)
     templates.setDatabase(HostData::instance().companyDatabase()->reference());
     templates.setSqlLines({kxrb::utf8ToUtf16(templateQuerySql())});
     std::unique_ptr<HostData_> data;
-    if (const char16_t *sql = formDataSql(job.templateName))
-        data = std::make_unique<HostData_>(sql);
+    const FormData *formData = formOf(job.templateName);
+    if (formData)
+        data = std::make_unique<HostData_>(std::u16string(formData->select) + formData->orderBy);
 
     PrintForm form;
     struct Release {
@@ -181,6 +347,16 @@ void runPrintJob(const PrintJob &job, LibraryLoader &lib, std::ostream &out)
         pipeline->kxsetUserName(text("plDane").get());
         pipeline->setDataSource(data->source.reference());
     }
+    // Component values are queued before the template loads: the report sets them into its
+    // components as it loads. The library compares the names upper-cased on its own side
+    // only, so the host queues them upper-cased (ASCII letters, as the library folds them).
+    for (const auto &[component, value] : job.values) {
+        std::string name = component;
+        for (char &c : name)
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
+        report->SetComponentValue(text(name).get(), text(value).get());
+    }
     if (!report->LoadFromDataBase(text(job.templateName).get()))
         throw std::runtime_error("template '" + job.templateName + "' could not be loaded");
     if (pipeline)
@@ -190,8 +366,6 @@ void runPrintJob(const PrintJob &job, LibraryLoader &lib, std::ostream &out)
         kxrb::Variant v = kxrb::Variant::ofText(text(value));
         report->AddParameter(text(name).get(), dtString, v.get());
     }
-    for (const auto &[component, value] : job.values)
-        report->SetComponentValue(text(component).get(), text(value).get());
     if (!job.search.empty())
         report->SetFilterStr(text(job.search).get());
     if (!job.answersFile.empty()) {
@@ -203,16 +377,42 @@ void runPrintJob(const PrintJob &job, LibraryLoader &lib, std::ostream &out)
     }
     report->SetShowCancelDialog(0);
     report->SetShowAutoSearchDialog(0);
-    if (!job.outFile.empty())
-        report->SetTextFileName(text(job.outFile).get());
+    // The output file takes the report's file-name prefix and suffix (the parameters
+    // kxFileNamePrefix and kxFileNameSufix, from the template or --param).
+    std::string outFile;
+    if (!job.outFile.empty()) {
+        kxrb::Text named;
+        report->PrefixSufixToFileName(text(job.outFile).get(), named.out());
+        outFile = named.utf8();
+        report->SetTextFileName(text(outFile).get());
+    }
+    HookContext hooks{report,
+                      job.verbose,
+                      job.device == "ReportTextFile",
+                      formData,
+                      data ? &data->query : nullptr,
+                      {}};
+    report->SetBeforePrintExt(hook(&beforePrint, hooks));
+    report->SetOnStartProcDef(hook(&beforeOpen, hooks));
+    if (job.verbose) {
+        report->SetOnStopProcDef(hook(&logStep<kAfterOpen>, hooks));
+        report->SetPrintingComplete(hook(&logStep<kPrintingComplete>, hooks));
+        watchAfterPrint(lib);
+    }
 
+    TextFileFlag textFile(job.device == "ReportTextFile");
     const bool printed = job.device == "Screen" ? report->Preview() != 0
                                                 : report->Drukuj(text(job.device).get(), 0) != 0;
+    if (!hooks.searchError.empty())
+        throw std::runtime_error(hooks.searchError);
     if (!printed)
         throw std::runtime_error("the report was not printed");
-    if (job.device != "Screen")
+    if (job.device == "Screen")
+        out << "previewed " << job.templateName << ": " << report->GetAbsolutePageCount()
+            << " page(s)\n";
+    else
         out << "printed " << job.templateName << " to " << job.device
-            << (job.outFile.empty() ? std::string() : " (" + job.outFile + ")") << "\n";
+            << (outFile.empty() ? std::string() : " (" + outFile + ")") << "\n";
 }
 
 } // namespace kxhost

@@ -3,7 +3,7 @@
  * the host application prints it.
  *
  *   kxhost print NAME [--device DEVICE] [--out FILE] [--param NAME=VALUE]...
- *                [--value COMPONENT=TEXT]... [--search TEXT] [--answers FILE]
+ *                [--value COMPONENT=TEXT]... [--search TEXT] [--answers FILE] [--verbose]
  *   kxhost preview NAME
  *
  * Everything goes through the SDK: a report from CreateKxReport owned by the print job, the
@@ -33,6 +33,8 @@ struct PrintJob {
     std::vector<std::pair<std::string, std::string>> values;     // component, text
     std::string search;
     std::string answersFile;
+    // Logs the report's host hooks to standard error as they run, one line each.
+    bool verbose = false;
 };
 
 // Splits "NAME=VALUE" at the first "="; false when there is no "=" or the name is empty.

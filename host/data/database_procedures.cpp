@@ -238,7 +238,11 @@ void *KXRB_CALL UTF8_Database()
 {
     return nullptr;
 }
-void KXRB_CALL UTF8_CanForceDisconnect_set(uint8_t) {}
+void KXRB_CALL UTF8_CanForceDisconnect_set(uint8_t value)
+{
+    if (HostData::instance().onCanForceDisconnect)
+        HostData::instance().onCanForceDisconnect(value != 0);
+}
 
 void *KXRB_CALL kxCrateOrginObject(KxStr className, const KxVariant *args, int32_t high)
 {

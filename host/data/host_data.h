@@ -11,6 +11,7 @@
 #ifndef KXHOST_DATA_HOST_DATA_H
 #define KXHOST_DATA_HOST_DATA_H
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -52,6 +53,9 @@ class HostData
     // Tables the report's query builder has named ("G_AddProcDefRB"): table, alias.
     std::vector<std::pair<std::u16string, std::u16string>> &reportTables() { return m_tables; }
     bool useUtf8Connection = false;
+    // Told when a report in report-server mode says the connection may be dropped (after
+    // printing); kxhost --verbose logs it. The host keeps no connection to drop.
+    std::function<void(bool)> onCanForceDisconnect;
 
   private:
     HostData() = default;

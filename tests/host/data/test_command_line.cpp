@@ -57,8 +57,11 @@ TEST_F(CommandLineTest, ListOnAFreshMachineCreatesTheDemoDatabase)
     Outcome r = run("list");
     EXPECT_EQ(r.exitCode, 0) << r.out;
     // The demo database comes with the sample templates.
-    EXPECT_EQ(r.out.rfind("Faktura VAT\t", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find("\nLista kontrahentów\t"), std::string::npos) << r.out;
+    for (const char *name :
+         {"Lista kontrahentów", "Faktura VAT", "Dokument tekstowy", "Faktury w okresie"})
+        EXPECT_NE(("\n" + r.out).find("\n" + std::string(name) + "\t"), std::string::npos)
+            << name << "\n"
+            << r.out;
     EXPECT_TRUE(std::filesystem::exists(data / "firma.db"));
     EXPECT_TRUE(std::filesystem::exists(data / "system.db"));
 
@@ -66,7 +69,7 @@ TEST_F(CommandLineTest, ListOnAFreshMachineCreatesTheDemoDatabase)
     std::ofstream(file, std::ios::binary) << std::string("TPF0\0\x01binary", 12);
     EXPECT_EQ(run("import '" + file.string() + "' --name 'Faktura VAT'").exitCode, 0);
     r = run("list");
-    EXPECT_EQ(r.out.rfind("Faktura VAT\t12\n", 0), 0u) << r.out; // replaced
+    EXPECT_NE(("\n" + r.out).find("\nFaktura VAT\t12\n"), std::string::npos) << r.out; // replaced
     const std::filesystem::path back = m_home / "back.rtm";
     EXPECT_EQ(run("export 'Faktura VAT' '" + back.string() + "'").exitCode, 0);
     EXPECT_EQ(std::filesystem::file_size(back), 12u);

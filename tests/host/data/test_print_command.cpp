@@ -1,10 +1,12 @@
-// kxhost print and preview refusing bad input before anything is printed: one line on standard
-// error and exit code 2 for an unknown template, an unknown device or a malformed assignment;
-// and the sample templates of a fresh demo database printing to files.
+// kxhost print and preview end to end over a fresh demo database: bad input refused before
+// anything is printed (one line, exit code 2); the sample templates printed to PDF, the text
+// file and the offscreen screen; answers, component values and search texts applied; and the
+// host hooks seen in the order of the print.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -93,7 +95,7 @@ TEST_F(PrintCommandTest, SampleTemplatesPrintToPdf)
 {
     const struct {
         const char *templateName;
-        std::vector<std::string> expected;
+        std::vector<std::string> expected, absent = {};
     } cases[] = {
         {"Lista kontrahentów",
          {"Lista kontrahentów", "Miejscowość", "K0018", "Agnieszka Piotrowski", "637-896-72-34",
@@ -102,17 +104,24 @@ TEST_F(PrintCommandTest, SampleTemplatesPrintToPdf)
          {"Faktura VAT nr", "FV/1/01/2024", "Hurtownia Handlowa \"Wójcik\" Sp. z o.o.",
           "868-424-41-86", "Rura akrylowa 48", "103 996,33", "Razem do zapłaty:", "591 073,50",
           "Dziękujemy za zakupy."}},
+        // Off the text file the host answers "not a text file": no control codes.
+        {"Dokument tekstowy",
+         {"Kontrahenci - wydruk tekstowy", "K0001", "Druk ", "Wydrukował:"},
+         {"\x1b"}},
+        {"Faktury w okresie", {"Faktury w okresie", "FV/1/01/2024", "Liczba faktur:      300"}},
     };
     for (const auto &c : cases) {
         const std::string pdf = file("out.pdf");
-        auto [code, err] = run("print '" + std::string(c.templateName) + "' --device PDF --out '" +
-                               pdf + "'");
+        auto [code, err] =
+            run("print '" + std::string(c.templateName) + "' --device PDF --out '" + pdf + "'");
         ASSERT_EQ(code, 0) << c.templateName << ": " << err;
         // pdftotext writes the number groups' no-break space as it stands (UTF-8 C2 A0).
         std::string text = output("pdftotext -layout '" + pdf + "' - | sed 's/\xc2\xa0/ /g'");
         for (const std::string &e : c.expected)
             EXPECT_NE(text.find(e), std::string::npos) << c.templateName << ": " << e << "\n"
                                                        << text;
+        for (const std::string &e : c.absent)
+            EXPECT_EQ(text.find(e), std::string::npos) << c.templateName << ": " << e;
     }
 }
 
@@ -125,9 +134,176 @@ TEST_F(PrintCommandTest, InvoiceToReportTextFile)
     std::stringstream s;
     s << in.rdbuf();
     // The text file is in the single-byte code page; the checks keep to ASCII.
-    for (const char *e : {"Faktura VAT nr", "FV/1/01/2024", "868-424-41-86", "Rura akrylowa 48",
-                          "073,50"})
+    for (const char *e :
+         {"Faktura VAT nr", "FV/1/01/2024", "868-424-41-86", "Rura akrylowa 48", "073,50"})
         EXPECT_NE(s.str().find(e), std::string::npos) << e << "\n" << s.str();
+}
+
+// The character-printer document on ReportTextFile: the host says it prints to a text file, so
+// the text labels carry their ESC/P sequences (pitch, then bold and italic switched), and the
+// grid label's 80 x 60 sizes the file: the footer at the foot of a 60-line page, and a 100 mm wide
+// name column cut at the 38 characters an 80-character line gives it (a 120-character grid would
+// print it whole).
+TEST_F(PrintCommandTest, TextDocumentCarriesControlCodesOnItsCharacterGrid)
+{
+    const std::string out = file("dokument.txt");
+    auto [code, err] = run("print 'Dokument tekstowy' --device ReportTextFile --out '" + out + "'");
+    ASSERT_EQ(code, 0) << err;
+    std::ifstream in(out, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    const std::string text = s.str();
+    EXPECT_NE(text.find("\x12\x1bP\x1b"
+                        "E\x1b"
+                        "5Kontrahenci - wydruk tekstowy"),
+              std::string::npos);
+    EXPECT_NE(text.find("\x1bP\x0f\x1b"
+                        "F\x1b"
+                        "5Kod    Nazwa"),
+              std::string::npos);
+    EXPECT_NE(text.find("Druk "), std::string::npos);
+
+    const std::string firstPage = text.substr(0, text.find('\f'));
+    size_t lines = 0;
+    for (char c : firstPage)
+        lines += c == '\n';
+    // The page footer ends the page, near row 60 (trailing blank rows are not written); on a
+    // 66-line page it would fall past it.
+    EXPECT_GE(lines, 55u) << firstPage;
+    EXPECT_LE(lines, 60u) << firstPage;
+    EXPECT_NE(text.find("  K0037   Biuro Stolarska \"Kowalski\" Sp. z o.o.\r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("\" Sp. z o\r\n"), std::string::npos) << text;
+}
+
+// A search text with a relative-date keyword narrows "Faktury w okresie" to the invoices of that
+// period. The demo's invoices are of 2024, so a few are moved into the previous and the current
+// month first (the keywords count from today).
+TEST_F(PrintCommandTest, SearchTextWithARelativeDateFiltersTheRows)
+{
+    const std::string db = file("db");
+    std::filesystem::create_directories(db);
+    ASSERT_EQ(run("--db '" + db + "' list").first, 0);
+    ASSERT_EQ(std::system(("sqlite3 '" + db +
+                           "/firma.db' \"UPDATE FAKTURY SET DATA_WYSTAWIENIA "
+                           "= date('now','localtime','start of month','-1 month','+3 days') WHERE "
+                           "ID IN (5,6,7); UPDATE FAKTURY SET DATA_WYSTAWIENIA = "
+                           "date('now','localtime','start of month') WHERE ID IN (8,9);\"")
+                              .c_str()),
+              0);
+    const struct {
+        const char *search;
+        std::vector<std::string> printed, notPrinted;
+        const char *count;
+    } cases[] = {
+        {"FAKTURY.DATA_WYSTAWIENIA=POP_MIESIAC",
+         {"FV/5/01/2024", "FV/6/01/2024", "FV/7/01/2024"},
+         {"FV/1/01/2024", "FV/8/01/2024", "FV/9/01/2024"},
+         "3"},
+        {"FAKTURY.DATA_WYSTAWIENIA=AKT_MIESIAC",
+         {"FV/8/01/2024", "FV/9/01/2024"},
+         {"FV/5/01/2024", "FV/7/01/2024"},
+         "2"},
+        // Plain dates pass through as they stand.
+        {"FAKTURY.DATA_WYSTAWIENIA=2024-03-01,2024-03-31",
+         {"FV/1/03/2024"},
+         {"FV/1/01/2024", "FV/1/04/2024"},
+         "26"},
+        // A text naming no field of the report leaves every invoice.
+        {"FAKTURY.NUMER=AKT_MIESIAC", {"FV/1/01/2024", "FV/9/01/2024"}, {}, "300"},
+    };
+    for (const auto &c : cases) {
+        const std::string pdf = file("okres.pdf");
+        auto [code, err] = run("--db '" + db + "' print 'Faktury w okresie' --out '" + pdf +
+                               "' --search '" + c.search + "'");
+        ASSERT_EQ(code, 0) << c.search << ": " << err;
+        const std::string text = output("pdftotext -layout '" + pdf + "' -");
+        for (const std::string &e : c.printed)
+            EXPECT_NE(text.find(e + " "), std::string::npos) << c.search << ": " << e << "\n"
+                                                             << text;
+        for (const std::string &e : c.notPrinted)
+            EXPECT_EQ(text.find(e + " "), std::string::npos) << c.search << ": " << e << "\n"
+                                                             << text;
+        EXPECT_NE(text.find("Liczba faktur:      " + std::string(c.count) + "\n"),
+                  std::string::npos)
+            << c.search << "\n"
+            << text;
+    }
+}
+
+// The prompted label takes its answer from --answers (the question in angle brackets), and a
+// label its text from --value whatever the case of its name; the rest of the invoice stands.
+TEST_F(PrintCommandTest, InvoiceWithAnswersAndComponentValues)
+{
+    const std::string answers = file("odpowiedzi.txt");
+    std::ofstream(answers) << "<Uwagi na fakturze>=Zapłata przelewem w terminie.\n";
+    const std::string pdf = file("faktura.pdf");
+    auto [code, err] = run("print 'Faktura VAT' --out '" + pdf + "' --answers '" + answers +
+                           "' --value lblOryginal=Kopia --value LBLNABYWCA=Odbiorca:");
+    ASSERT_EQ(code, 0) << err;
+    const std::string text = output("pdftotext -layout '" + pdf + "' -");
+    for (const char *e : {"Zapłata przelewem w terminie.", "Kopia", "Odbiorca:", "FV/1/01/2024"})
+        EXPECT_NE(text.find(e), std::string::npos) << e << "\n" << text;
+    for (const char *e : {"Dziękujemy za zakupy.", "Oryginał", "Nabywca:"})
+        EXPECT_EQ(text.find(e), std::string::npos) << e << "\n" << text;
+}
+
+// The file-name parameters given with --param frame the output file's name; characters a
+// file name cannot hold become "_".
+TEST_F(PrintCommandTest, FileNameParametersFrameTheOutputFile)
+{
+    auto [code, err] = run("print 'Lista kontrahentów' --out '" + file("lista.pdf") +
+                           "' --param 'kxFileNamePrefix=2026/12_' --param kxFileNameSufix=_kopia");
+    ASSERT_EQ(code, 0) << err;
+    EXPECT_TRUE(std::filesystem::exists(file("2026_12_lista_kopia.pdf")));
+    EXPECT_FALSE(std::filesystem::exists(file("lista.pdf")));
+}
+
+// The Screen device offscreen: the pages are made and counted, and kxhost ends normally. The
+// invoice asks its question unless it is answered, so it gets its answer.
+TEST_F(PrintCommandTest, ScreenDeviceOffscreenReportsThePageCount)
+{
+    const std::string answers = file("odpowiedzi.txt");
+    std::ofstream(answers) << "<Uwagi na fakturze>=Bez uwag\n";
+    const struct {
+        std::string args, expected;
+    } cases[] = {
+        {"print 'Lista kontrahentów' --device Screen", "previewed Lista kontrahentów: 1 page(s)\n"},
+        {"print 'Faktura VAT' --device Screen --answers '" + answers + "'",
+         "previewed Faktura VAT: 1 page(s)\n"},
+        {"print 'Faktury w okresie' --device Screen", "previewed Faktury w okresie: 7 page(s)\n"},
+    };
+    for (const auto &c : cases) {
+        const std::string cmd = "env -u XDG_DATA_HOME QT_QPA_PLATFORM=offscreen HOME='" +
+                                m_home.string() + "' '" + KXHOST_EXECUTABLE + "' " + c.args +
+                                "; echo \"exit $?\"";
+        EXPECT_EQ(output(cmd), c.expected + "exit 0\n") << c.args;
+    }
+}
+
+// A search value that is no date prints no rows and fails: its text never reaches the SQL.
+TEST_F(PrintCommandTest, SearchValueThatIsNoDateFails)
+{
+    auto [code, err] = run("print 'Faktury w okresie' --out '" + file("x.pdf") +
+                           "' --search \"FAKTURY.DATA_WYSTAWIENIA=x' OR 1=1 --\"");
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(err, "kxhost: cannot apply the search 'x' OR 1=1 --' to F.DATA_WYSTAWIENIA\n");
+}
+
+// --verbose logs the host hooks as the library runs them, in the order of a print: the data
+// opened around the start, then before-print, after-print and printing-complete.
+TEST_F(PrintCommandTest, VerboseLogsTheHostHooksInTheOrderOfThePrint)
+{
+    auto [code, err] =
+        run("print 'Lista kontrahentów' --device PDF --out '" + file("l.pdf") + "' --verbose");
+    ASSERT_EQ(code, 0) << err;
+    EXPECT_EQ(err, "kxhost: before-open\nkxhost: after-open\nkxhost: before-print\n"
+                   "kxhost: after-print\nkxhost: printing-complete\n");
+    // Without it nothing is logged.
+    auto [quietCode, quiet] =
+        run("print 'Lista kontrahentów' --device PDF --out '" + file("l.pdf") + "'");
+    EXPECT_EQ(quietCode, 0);
+    EXPECT_EQ(quiet, "");
 }
 
 #endif
