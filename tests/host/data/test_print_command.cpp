@@ -19,6 +19,11 @@ namespace
 
 #ifdef KXHOST_EXECUTABLE
 
+// In sanitizer builds the child kxhost runs without the exit-time leak scan: LeakSanitizer's
+// tracer cannot stop the threads Qt starts and crashes the child (leaks are checked by the
+// in-process tests of the library and the host).
+constexpr const char *kChildEnv = "ASAN_OPTIONS=detect_leaks=0";
+
 class PrintCommandTest : public ::testing::Test
 {
   protected:
@@ -33,8 +38,9 @@ class PrintCommandTest : public ::testing::Test
     // Exit code and standard error of kxhost with args (standard output discarded).
     std::pair<int, std::string> run(const std::string &args, const std::string &env = "")
     {
-        std::string cmd = "env -u XDG_DATA_HOME " + env + " HOME='" + m_home.string() + "' '" +
-                          KXHOST_EXECUTABLE + "' " + args + " 2>&1 >/dev/null";
+        std::string cmd = "env -u XDG_DATA_HOME " + env + " " + std::string(kChildEnv) + " HOME='" +
+                          m_home.string() + "' '" + KXHOST_EXECUTABLE + "' " + args +
+                          " 2>&1 >/dev/null";
         FILE *p = popen(cmd.c_str(), "r");
         std::string err;
         char buf[4096];
@@ -274,9 +280,9 @@ TEST_F(PrintCommandTest, ScreenDeviceOffscreenReportsThePageCount)
         {"print 'Faktury w okresie' --device Screen", "previewed Faktury w okresie: 7 page(s)\n"},
     };
     for (const auto &c : cases) {
-        const std::string cmd = "env -u XDG_DATA_HOME QT_QPA_PLATFORM=offscreen HOME='" +
-                                m_home.string() + "' '" + KXHOST_EXECUTABLE + "' " + c.args +
-                                "; echo \"exit $?\"";
+        const std::string cmd = "env -u XDG_DATA_HOME " + std::string(kChildEnv) +
+                                " QT_QPA_PLATFORM=offscreen HOME='" + m_home.string() + "' '" +
+                                KXHOST_EXECUTABLE + "' " + c.args + "; echo \"exit $?\"";
         EXPECT_EQ(output(cmd), c.expected + "exit 0\n") << c.args;
     }
 }
