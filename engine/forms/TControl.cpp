@@ -50,21 +50,9 @@ RTL_DEFINE_CLASS(TFont, rtl::TPersistent, u"Graphics", [](kxrb::ClassBuilder &b)
     publish<&TFont::Style, &TFont::SetStyle>(b, u"Style");
 })
 
-void TFont::SetName(const rtl::String &name)
-{
-    if (m_name == name)
-        return;
-    m_name = name;
-    changed();
-}
+void TFont::SetName(const rtl::String &name) { assign(m_name, name); }
 
-void TFont::SetHeight(int32_t height)
-{
-    if (m_height == height)
-        return;
-    m_height = height;
-    changed();
-}
+void TFont::SetHeight(int32_t height) { assign(m_height, height); }
 
 int32_t TFont::Size() const
 {
@@ -76,29 +64,11 @@ void TFont::SetSize(int32_t points)
     SetHeight(-(points * 96 + 36) / 72);
 }
 
-void TFont::SetStyle(TFontStyles style)
-{
-    if (m_style == style)
-        return;
-    m_style = style;
-    changed();
-}
+void TFont::SetStyle(TFontStyles style) { assign(m_style, style); }
 
-void TFont::SetCharset(int32_t charset)
-{
-    if (m_charset == charset)
-        return;
-    m_charset = charset;
-    changed();
-}
+void TFont::SetCharset(int32_t charset) { assign(m_charset, charset); }
 
-void TFont::SetColor(TColor color)
-{
-    if (m_color == color)
-        return;
-    m_color = color;
-    changed();
-}
+void TFont::SetColor(TColor color) { assign(m_color, color); }
 
 QFont TFont::toQFont() const
 {

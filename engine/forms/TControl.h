@@ -80,6 +80,14 @@ class TFont : public rtl::TPersistent
 
   private:
     void changed();
+    // Sets field to value and tells the owner, unless nothing changes.
+    template <class T> void assign(T &field, const T &value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        changed();
+    }
 
     rtl::String m_name = u"Tahoma";
     int32_t m_height = -11;
