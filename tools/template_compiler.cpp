@@ -27,6 +27,7 @@
 #include "engine/report/TppDBText.h"
 #include "engine/report/TppLabel.h"
 #include "engine/report/TppReport.h"
+#include "engine/report/TppSubReport.h"
 #include "engine/report/TppSystemVariable.h"
 #include "engine/streaming/TemplateStream.h"
 #include "engine/streaming/TemplateText.h"
@@ -155,81 +156,91 @@ std::string customerList()
     return componentToText(&report);
 }
 
-// One invoice: plDane holds one row per invoice line, joined with the invoice and its customer,
-// so the title shows the invoice, the detail its lines and the summary the total.
+// Invoices over a master and a detail pipeline: plFaktura holds one row per invoice with its
+// customer, plPozycje the invoice lines. The detail band prints the invoice and runs a
+// subreport over its lines, whose summary prints the invoice's total.
 std::string invoice()
 {
     TppMemoryPipeline data(nullptr);
-    data.SetName(s("plDane"));
+    data.SetName(s("plFaktura"));
+    TppMemoryPipeline lines(nullptr);
+    lines.SetName(s("plPozycje"));
     TppReport report(nullptr);
     report.SetName(s("rptFaktura"));
     report.SetDataPipeline(&data);
 
-    auto *title = report.EnsureBand<TppTitleBand>();
-    title->SetmmHeight(62000);
-    auto *heading = label(title, "lblFaktura", "Faktura VAT nr", 0, 0, 45, true);
+    auto *invoiceBand = report.EnsureBand<TppDetailBand>();
+    invoiceBand->SetmmHeight(68000);
+    auto *heading = label(invoiceBand, "lblFaktura", "Faktura VAT nr", 0, 0, 45, true);
     heading->Font()->SetSize(14);
     heading->SetHeight(7);
-    auto *number = field(title, &data, "dbNumer", "NUMER", 47, 0, 80);
+    auto *number = field(invoiceBand, &data, "dbNumer", "NUMER", 47, 0, 80);
     number->Font()->SetSize(14);
     number->Font()->SetStyle(fsBold);
     number->SetHeight(7);
-    label(title, "lblDataWystawienia", "Data wystawienia:", 0, 10, 40);
-    field(title, &data, "dbDataWystawienia", "DATA_WYSTAWIENIA", 42, 10, 30);
-    label(title, "lblDataSprzedazy", "Data sprzedaży:", 0, 16, 40);
-    field(title, &data, "dbDataSprzedazy", "DATA_SPRZEDAZY", 42, 16, 30);
-    label(title, "lblTermin", "Termin płatności:", 0, 22, 40);
-    field(title, &data, "dbTermin", "TERMIN_PLATNOSCI", 42, 22, 30);
-    auto *original = named<TmyCheckBox>(title, "cbOryginal");
+    label(invoiceBand, "lblDataWystawienia", "Data wystawienia:", 0, 10, 40);
+    field(invoiceBand, &data, "dbDataWystawienia", "DATA_WYSTAWIENIA", 42, 10, 30);
+    label(invoiceBand, "lblDataSprzedazy", "Data sprzedaży:", 0, 16, 40);
+    field(invoiceBand, &data, "dbDataSprzedazy", "DATA_SPRZEDAZY", 42, 16, 30);
+    label(invoiceBand, "lblTermin", "Termin płatności:", 0, 22, 40);
+    field(invoiceBand, &data, "dbTermin", "TERMIN_PLATNOSCI", 42, 22, 30);
+    auto *original = named<TmyCheckBox>(invoiceBand, "cbOryginal");
     original->SetChecked(true);
     original->SetBounds(155, 0, 5, 5);
-    label(title, "lblOryginal", "Oryginał", 162, 0, 28);
+    label(invoiceBand, "lblOryginal", "Oryginał", 162, 0, 28);
 
-    label(title, "lblNabywca", "Nabywca:", 0, 30, 40, true);
-    field(title, &data, "dbKontrahent", "KONTRAHENT", 0, 36, 120);
-    field(title, &data, "dbUlica", "ULICA", 0, 42, 80);
-    field(title, &data, "dbKodPocztowy", "KOD_POCZTOWY", 0, 48, 15);
-    field(title, &data, "dbMiejscowosc", "MIEJSCOWOSC", 17, 48, 60);
-    label(title, "lblNip", "NIP:", 100, 36, 10);
-    field(title, &data, "dbNip", "NIP", 111, 36, 40);
+    label(invoiceBand, "lblNabywca", "Nabywca:", 0, 30, 40, true);
+    field(invoiceBand, &data, "dbKontrahent", "KONTRAHENT", 0, 36, 120);
+    field(invoiceBand, &data, "dbUlica", "ULICA", 0, 42, 80);
+    field(invoiceBand, &data, "dbKodPocztowy", "KOD_POCZTOWY", 0, 48, 15);
+    field(invoiceBand, &data, "dbMiejscowosc", "MIEJSCOWOSC", 17, 48, 60);
+    label(invoiceBand, "lblNip", "NIP:", 100, 36, 10);
+    field(invoiceBand, &data, "dbNip", "NIP", 111, 36, 40);
 
-    label(title, "lblLp", "Lp.", 0, 56, 10, true);
-    label(title, "lblTowar", "Nazwa", 11, 56, 75, true);
-    label(title, "lblIlosc", "Ilość", 87, 56, 20, true);
-    label(title, "lblCena", "Cena netto", 108, 56, 25, true);
-    label(title, "lblNetto", "Wartość netto", 134, 56, 27, true);
-    label(title, "lblBrutto", "Wartość brutto", 162, 56, 28, true);
+    label(invoiceBand, "lblLp", "Lp.", 0, 56, 10, true);
+    label(invoiceBand, "lblTowar", "Nazwa", 11, 56, 75, true);
+    label(invoiceBand, "lblIlosc", "Ilość", 87, 56, 20, true);
+    label(invoiceBand, "lblCena", "Cena netto", 108, 56, 25, true);
+    label(invoiceBand, "lblNetto", "Wartość netto", 134, 56, 27, true);
+    label(invoiceBand, "lblBrutto", "Wartość brutto", 162, 56, 28, true);
 
-    auto *detail = report.EnsureBand<TppDetailBand>();
+    auto *sub = named<TppSubReport>(invoiceBand, "srPozycje");
+    sub->SetBounds(0, 62, 190, 5);
+    TppChildReport *child = sub->ChildReport();
+    child->SetName(s("crPozycje"));
+    child->SetDataPipeline(&lines);
+    auto *detail = child->EnsureBand<TppDetailBand>();
     detail->SetmmHeight(6000);
-    field(detail, &data, "dbLp", "LP", 0, 0, 10);
-    field(detail, &data, "dbTowar", "TOWAR", 11, 0, 75);
-    auto *quantity = field(detail, &data, "dbIlosc", "ILOSC", 87, 0, 20);
+    field(detail, &lines, "dbLp", "LP", 0, 0, 10);
+    field(detail, &lines, "dbTowar", "TOWAR", 11, 0, 75);
+    auto *quantity = field(detail, &lines, "dbIlosc", "ILOSC", 87, 0, 20);
     quantity->SetDisplayFormat(s("#,##0.###"));
     quantity->SetTextAlignment(taRightJustified);
     for (auto [name, fieldName, left] :
          {std::tuple{"dbCena", "CENA_NETTO", 108.0}, std::tuple{"dbNetto", "NETTO", 134.0},
           std::tuple{"dbBrutto", "BRUTTO", 162.0}}) {
-        auto *amount = field(detail, &data, name, fieldName, left, 0, left == 108.0 ? 25 : 27);
+        auto *amount = field(detail, &lines, name, fieldName, left, 0, left == 108.0 ? 25 : 27);
         amount->SetDisplayFormat(s("#,##0.00"));
         amount->SetTextAlignment(taRightJustified);
     }
 
-    auto *summary = report.EnsureBand<TppSummaryBand>();
-    summary->SetmmHeight(26000);
-    label(summary, "lblRazem", "Razem do zapłaty:", 108, 3, 50, true);
-    auto *total = named<TppDBCalc>(summary, "dcRazem");
-    total->SetDataPipeline(&data);
+    auto *linesSummary = child->EnsureBand<TppSummaryBand>();
+    linesSummary->SetmmHeight(10000);
+    label(linesSummary, "lblRazem", "Razem do zapłaty:", 108, 3, 50, true);
+    auto *total = named<TppDBCalc>(linesSummary, "dcRazem");
+    total->SetDataPipeline(&lines);
     total->SetDataField(s("BRUTTO"));
     total->SetDisplayFormat(s("#,##0.00"));
     total->SetTextAlignment(taRightJustified);
     total->Font()->SetStyle(fsBold);
     total->SetBounds(158, 3, 31, 5);
+    auto *summary = report.EnsureBand<TppSummaryBand>();
+    summary->SetmmHeight(12000);
     // Asked before printing when the report asks; unattended it prints its caption.
     auto *note = named<TppLabelAsk>(summary, "laUwagi");
     note->SetCaption(s("Dziękujemy za zakupy."));
     note->SetTekstAsk(rtl::AnsiString(std::string_view("Uwagi na fakturze")));
-    note->SetBounds(0, 14, 150, 5);
+    note->SetBounds(0, 3, 150, 5);
     return componentToText(&report);
 }
 

@@ -36,26 +36,37 @@ struct SearchColumn {
     const char16_t *table, *field, *column;
 };
 
+// A second pipeline of a form: the detail rows the report prints per row of the main one.
+struct DetailData {
+    const char16_t *pipelineName = nullptr;
+    const char16_t *select = nullptr;
+};
+
 struct FormData {
     const char *templateName;
     const char16_t *select;
     const char16_t *orderBy = u"";
     std::vector<SearchColumn> searchable = {};
+    const char16_t *pipelineName = u"plDane";
+    DetailData detail = {};
 };
 
 const FormData kForms[] = {
     {"Lista kontrahentów",
      u"SELECT ID, KOD, NAZWA, NIP, ULICA, KOD_POCZTOWY, MIEJSCOWOSC FROM KONTRAHENCI",
      u" ORDER BY NAZWA"},
-    // One row per line of the first invoice, with the invoice and its customer.
+    // The first invoice with its customer; its lines print from the detail query.
     {"Faktura VAT",
-     u"SELECT F.NUMER, F.DATA_WYSTAWIENIA, F.DATA_SPRZEDAZY, F.TERMIN_PLATNOSCI, F.ZAPLACONA, "
-     u"K.NAZWA AS KONTRAHENT, K.NIP, K.ULICA, K.KOD_POCZTOWY, K.MIEJSCOWOSC, P.LP, "
-     u"P.NAZWA AS TOWAR, P.ILOSC, P.CENA_NETTO, P.WARTOSC_NETTO AS NETTO, "
-     u"P.WARTOSC_BRUTTO AS BRUTTO FROM FAKTURY F JOIN KONTRAHENCI K ON K.ID = F.ID_KONTRAHENTA "
-     u"JOIN POZYCJE_FAKTURY P ON P.ID_FAKTURY = F.ID "
+     u"SELECT F.ID, F.NUMER, F.DATA_WYSTAWIENIA, F.DATA_SPRZEDAZY, F.TERMIN_PLATNOSCI, "
+     u"F.ZAPLACONA, K.NAZWA AS KONTRAHENT, K.NIP, K.ULICA, K.KOD_POCZTOWY, K.MIEJSCOWOSC "
+     u"FROM FAKTURY F JOIN KONTRAHENCI K ON K.ID = F.ID_KONTRAHENTA "
      u"WHERE F.ID = (SELECT MIN(ID) FROM FAKTURY)",
-     u" ORDER BY P.LP"},
+     u"",
+     {},
+     u"plFaktura",
+     {u"plPozycje", u"SELECT P.ID_FAKTURY, P.LP, P.NAZWA AS TOWAR, P.ILOSC, P.CENA_NETTO, "
+                    u"P.WARTOSC_NETTO AS NETTO, P.WARTOSC_BRUTTO AS BRUTTO FROM POZYCJE_FAKTURY P "
+                    u"WHERE P.ID_FAKTURY = (SELECT MIN(ID) FROM FAKTURY) ORDER BY P.LP"}},
     {"Dokument tekstowy", u"SELECT ID, KOD, NAZWA FROM KONTRAHENCI", u" ORDER BY KOD"},
     {"Faktury w okresie",
      u"SELECT F.NUMER, F.DATA_WYSTAWIENIA, K.NAZWA AS KONTRAHENT, F.WARTOSC_BRUTTO "
@@ -318,10 +329,12 @@ void runPrintJob(const PrintJob &job, LibraryLoader &lib, std::ostream &out)
     TkxQuery templates;
     templates.setDatabase(HostData::instance().companyDatabase()->reference());
     templates.setSqlLines({kxrb::utf8ToUtf16(templateQuerySql())});
-    std::unique_ptr<HostData_> data;
+    std::unique_ptr<HostData_> data, detailData;
     const FormData *formData = formOf(job.templateName);
     if (formData)
         data = std::make_unique<HostData_>(std::u16string(formData->select) + formData->orderBy);
+    if (formData && formData->detail.select)
+        detailData = std::make_unique<HostData_>(formData->detail.select);
 
     PrintForm form;
     struct Release {
@@ -336,17 +349,22 @@ void runPrintJob(const PrintJob &job, LibraryLoader &lib, std::ostream &out)
         throw std::runtime_error("the library made no report");
     report->SetDataSetRaport(templates.reference());
 
-    // The pipeline exists, named, before the template loads: the template's components name
+    // The pipelines exist, named, before the template loads: the template's components name
     // the pipeline they print from, and the library finds it among the form's objects.
-    iTppDBPipeline *pipeline = nullptr;
-    if (data) {
-        createPipeline(static_cast<kxrb::KxObject *>(&form), &pipeline);
-        if (!pipeline)
+    auto makePipeline = [&](const char16_t *name, HostData_ &source) {
+        iTppDBPipeline *p = nullptr;
+        createPipeline(static_cast<kxrb::KxObject *>(&form), &p);
+        if (!p)
             throw std::runtime_error("the library made no pipeline");
-        pipeline->kxsetName(text("plDane").get());
-        pipeline->kxsetUserName(text("plDane").get());
-        pipeline->setDataSource(data->source.reference());
-    }
+        const kxrb::Text pipelineName(name);
+        p->kxsetName(pipelineName.get());
+        p->kxsetUserName(pipelineName.get());
+        p->setDataSource(source.source.reference());
+        return p;
+    };
+    iTppDBPipeline *pipeline = data ? makePipeline(formData->pipelineName, *data) : nullptr;
+    if (detailData)
+        makePipeline(formData->detail.pipelineName, *detailData);
     // Component values are queued before the template loads: the report sets them into its
     // components as it loads. The library compares the names upper-cased on its own side
     // only, so the host queues them upper-cased (ASCII letters, as the library folds them).
