@@ -34,6 +34,37 @@ void stripTrailingZeros(Decimal &d)
         d.exponent = 0;
 }
 
+// Powers of ten a double holds exactly.
+constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The 15 significant digits of |v| without the general conversion, for the usual report value
+// that is a short decimal (an amount, a quantity, an identifier): the first r / 10^k that gives
+// v back exactly is a decimal of at most 15 digits on v's double, and no other such decimal
+// lies that close (15-digit decimals are further apart than doubles), so it is the 15-digit
+// rounding of v. False when v is no such decimal.
+bool shortDecimal(double v, Decimal &d)
+{
+    const double mag = std::fabs(v);
+    if (!(mag >= 1e-6 && mag < 1e15))
+        return false;
+    for (int k = 0; k < 16; ++k) {
+        const double scaled = mag * kPow10[k];
+        if (scaled >= 1e15)
+            return false;
+        const double r = std::nearbyint(scaled);
+        if (r / kPow10[k] != mag)
+            continue;
+        char buf[24];
+        auto res = std::to_chars(buf, buf + sizeof buf, uint64_t(r));
+        d.negative = v < 0;
+        d.digits.assign(buf, res.ptr);
+        d.exponent = int(res.ptr - buf) - k;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 Decimal roundToSignificantDigits(Decimal d, int significant);
@@ -51,6 +82,10 @@ Decimal decimalOf(double v, int significant)
     // 1234.5 to four digits is 1235 (the correctly rounded 1234 would surprise a user).
     if (significant < 15)
         return roundToSignificantDigits(decimalOf(v, 15), significant);
+    if (significant == 15 && shortDecimal(v, d)) {
+        stripTrailingZeros(d);
+        return d;
+    }
     d.negative = v < 0;
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific,

@@ -25,10 +25,13 @@
 #include "engine/report/TppBand.h"
 #include "engine/report/TppDBCalc.h"
 #include "engine/report/TppDBText.h"
+#include "engine/report/TppGroup.h"
 #include "engine/report/TppLabel.h"
+#include "engine/report/TppParameter.h"
 #include "engine/report/TppReport.h"
 #include "engine/report/TppSubReport.h"
 #include "engine/report/TppSystemVariable.h"
+#include "engine/report/TppVariable.h"
 #include "engine/streaming/TemplateStream.h"
 #include "engine/streaming/TemplateText.h"
 #include "rtl/exceptions.h"
@@ -113,7 +116,21 @@ TppDBText *field(TppBand *band, TppDataPipeline *data, const char *name, const c
     return t;
 }
 
-// The customer list over KONTRAHENCI.
+TppAutoSearchField *searchField(TppReport &report, const char *table, const char *fieldName,
+                                const char *alias, TppDataType type, TppSearchOperatorType op,
+                                const char *pipelineName)
+{
+    auto *f = report.AutoSearchFields()->Add(s(table), s(fieldName), type, op);
+    f->SetFieldAlias(s(alias));
+    f->SetDataPipelineName(s(pipelineName));
+    f->SetShowAllValues(true);
+    return f;
+}
+
+// The customer list over KONTRAHENCI, with search fields on the name and the town (starting
+// with, or a LIKE pattern) and on the day a customer was added (between two dates; the stored
+// value is a relative keyword, used when the field is switched on). Without a search text
+// every customer prints.
 std::string customerList()
 {
     TppMemoryPipeline data(nullptr);
@@ -121,6 +138,10 @@ std::string customerList()
     TppReport report(nullptr);
     report.SetName(s("rptKontrahenci"));
     report.SetDataPipeline(&data);
+    searchField(report, "KONTRAHENCI", "NAZWA", "Nazwa", dtString, soLike, "plDane");
+    searchField(report, "KONTRAHENCI", "MIEJSCOWOSC", "Miejscowość", dtString, soLike, "plDane");
+    searchField(report, "KONTRAHENCI", "DATA_DODANIA", "Data dodania", dtDate, soBetween, "plDane")
+        ->SetSearchExpression(s("AKT_MIESIAC"));
 
     auto *header = report.EnsureBand<TppHeaderBand>();
     header->SetmmHeight(18000);
@@ -157,8 +178,12 @@ std::string customerList()
 }
 
 // Invoices over a master and a detail pipeline: plFaktura holds one row per invoice with its
-// customer, plPozycje the invoice lines. The detail band prints the invoice and runs a
-// subreport over its lines, whose summary prints the invoice's total.
+// customer, plPozycje the lines of plFaktura's current invoice (the host's detail query
+// follows its master). The detail band prints the invoice and runs a subreport over its
+// lines, whose summary prints the invoice's total; a group on the invoice starts each one on
+// a new page and ends it with a prompted note. Which invoices: the search field on the number
+// holds the first invoice's, the one on the issue date shows all values. The place of issue
+// is the report parameter "MiejsceWystawienia".
 std::string invoice()
 {
     TppMemoryPipeline data(nullptr);
@@ -168,16 +193,39 @@ std::string invoice()
     TppReport report(nullptr);
     report.SetName(s("rptFaktura"));
     report.SetDataPipeline(&data);
+    auto *number =
+        searchField(report, "FAKTURY", "NUMER", "Numer faktury", dtString, soEqual, "plFaktura");
+    number->SetSearchExpression(s("FV/1/01/2024"));
+    number->SetShowAllValues(false);
+    searchField(report, "FAKTURY", "DATA_WYSTAWIENIA", "Data wystawienia", dtDate, soBetween,
+                "plFaktura");
+    report.Parameters()->Add(s("MiejsceWystawienia"), dtString, rtl::Variant(s("Warszawa")));
+
+    TppGroup *group = report.AddGroup(s("ID"));
+    group->SetName(s("grFaktura"));
+    group->SetNewPage(true);
+    group->HeaderBand()->SetmmHeight(0);
+    auto *groupFooter = group->FooterBand();
+    groupFooter->SetmmHeight(12000);
+    // Asked before printing when the report asks; unattended it prints its caption.
+    auto *note = named<TppLabelAsk>(groupFooter, "laUwagi");
+    note->SetCaption(s("Dziękujemy za zakupy."));
+    note->SetTekstAsk(rtl::AnsiString(std::string_view("Uwagi na fakturze")));
+    note->SetBounds(0, 3, 150, 5);
 
     auto *invoiceBand = report.EnsureBand<TppDetailBand>();
     invoiceBand->SetmmHeight(68000);
     auto *heading = label(invoiceBand, "lblFaktura", "Faktura VAT nr", 0, 0, 45, true);
     heading->Font()->SetSize(14);
     heading->SetHeight(7);
-    auto *number = field(invoiceBand, &data, "dbNumer", "NUMER", 47, 0, 80);
-    number->Font()->SetSize(14);
-    number->Font()->SetStyle(fsBold);
-    number->SetHeight(7);
+    auto *numberText = field(invoiceBand, &data, "dbNumer", "NUMER", 47, 0, 80);
+    numberText->Font()->SetSize(14);
+    numberText->Font()->SetStyle(fsBold);
+    numberText->SetHeight(7);
+    label(invoiceBand, "lblMiejsce", "Miejsce wystawienia:", 100, 10, 40);
+    auto *place = named<TppVariable>(invoiceBand, "vaMiejsce");
+    place->SetParameterName(s("MiejsceWystawienia"));
+    place->SetBounds(142, 10, 48, 5);
     label(invoiceBand, "lblDataWystawienia", "Data wystawienia:", 0, 10, 40);
     field(invoiceBand, &data, "dbDataWystawienia", "DATA_WYSTAWIENIA", 42, 10, 30);
     label(invoiceBand, "lblDataSprzedazy", "Data sprzedaży:", 0, 16, 40);
@@ -234,13 +282,6 @@ std::string invoice()
     total->SetTextAlignment(taRightJustified);
     total->Font()->SetStyle(fsBold);
     total->SetBounds(158, 3, 31, 5);
-    auto *summary = report.EnsureBand<TppSummaryBand>();
-    summary->SetmmHeight(12000);
-    // Asked before printing when the report asks; unattended it prints its caption.
-    auto *note = named<TppLabelAsk>(summary, "laUwagi");
-    note->SetCaption(s("Dziękujemy za zakupy."));
-    note->SetTekstAsk(rtl::AnsiString(std::string_view("Uwagi na fakturze")));
-    note->SetBounds(0, 3, 150, 5);
     return componentToText(&report);
 }
 

@@ -8,16 +8,22 @@
 // (for a report whose bands all have fixed heights, by walking the records without reading
 // them: countsWithoutValues).
 //
-// Layout rules: the page header (page header band) opens every page, the title follows it on
-// the first page, the page footer closes every page at the bottom margin; a band that does
-// not fit below the current position moves to the next page whole (bands are not split; one
-// taller than a whole page prints on its own page and is cut at the bottom margin); a
-// stretching component grows its band. Groups break on their break value (outer breaks
-// close inner groups); before a record's detail band prints, the report's calcs accumulate
-// it and its variables compute. A subreport prints its child report in the flow after the
-// band that holds it, once per printing of that band. Outline entries: the report's user
-// name (or document name) on the first page and every group header's break value on its
-// page, when the report's outline settings create nodes.
+// Layout rules (GenerationPass.h has the details): the page header opens every page, the
+// title follows it on the first page, the page footer closes every page at the bottom margin.
+// A stretching component grows its band, and the components below it that overlap it
+// horizontally move down with it (one with ShiftRelativeTo follows that one instead). A band that
+// does not fit below the current position moves to the next page whole when it is
+// KeepTogether and fits a page; otherwise it breaks there and continues on the next pages
+// (between the lines of a stretched text; other components are not cut). Groups break on
+// their break value (outer breaks close inner groups), may start a new page, keep their
+// header with the band after it (KeepTogether) and print their header again at the top of
+// each further page they run on (ReprintOnSubsequentPage); before a record's detail band
+// prints, the report's calcs accumulate it and its variables compute. A child subreport
+// prints its child report in the flow after the band that holds it, once per printing of
+// that band; a section subreport prints it on pages of its own with its own page header and
+// footer. Outline entries: the report's user name (or document name) on the first page and
+// every group's break value on the page its first band lands on, when the report's outline
+// settings create nodes.
 //
 // Pipelines are opened before the generation (openPipelines), with the rule for a pipeline
 // that does not open at first: process messages, open again, and if still closed tell the

@@ -3,13 +3,23 @@
 #include "engine/registry/StandardDialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QLineEdit>
+#include <QPrinterInfo>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "engine/devices/TppDevice.h"
+#include "engine/registry/EngineHooks.h"
+#include "engine/report/TppPrinterSetup.h"
+#include "engine/report/TppReport.h"
 #include "rtl/messageloop.h"
 
 namespace engine
@@ -21,6 +31,12 @@ namespace
 QString toQ(const rtl::String &s)
 {
     return QString::fromUtf16(s.c_str(), s.length());
+}
+
+rtl::String fromQ(const QString &s)
+{
+    return rtl::String(std::u16string_view(reinterpret_cast<const char16_t *>(s.utf16()),
+                                           size_t(s.size())));
 }
 
 // A dialog can only be answered with a real window system and an application object.
@@ -135,6 +151,92 @@ void TppCancelDialog::SetPrintProgress(const rtl::String &text)
     TppCustomCancelDialog::SetPrintProgress(text);
     if (m_window)
         m_window->progress->setText(toQ(text));
+}
+
+RTL_DEFINE_CLASS(TppPrintDialog, TppCustomPrintDialog, u"ppPDlg", [](kxrb::ClassBuilder &) {})
+
+TppPrintDialog::TppPrintDialog(rtl::TComponent *owner) : TppCustomPrintDialog(owner) {}
+
+int TppPrintDialog::ShowModal()
+{
+    TppReport *report = Report();
+    if (!report || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return mrOk;
+
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("ppPrintDialog"));
+    dialog.setWindowTitle(QStringLiteral("Drukowanie"));
+    auto *form = new QFormLayout;
+
+    auto *device = new QComboBox(&dialog);
+    device->setObjectName(QStringLiteral("deviceCombo"));
+    for (const rtl::String &type : DeviceTypes())
+        device->addItem(toQ(type));
+    if (const int i = device->findText(toQ(report->DeviceType()), Qt::MatchFixedString); i >= 0)
+        device->setCurrentIndex(i);
+    form->addRow(QStringLiteral("Drukuj do:"), device);
+
+    auto *printer = new QComboBox(&dialog);
+    printer->setObjectName(QStringLiteral("printerCombo"));
+    const QStringList printers = QPrinterInfo::availablePrinterNames();
+    printer->addItems(printers);
+    if (printers.isEmpty()) {
+        printer->addItem(QStringLiteral("(brak drukarek)"));
+        printer->setEnabled(false);
+    } else {
+        QString wanted = toQ(report->PrinterSetup()->PrinterName());
+        if (wanted.isEmpty() || wanted.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0)
+            wanted = QPrinterInfo::defaultPrinterName();
+        if (const int i = printer->findText(wanted, Qt::MatchFixedString); i >= 0)
+            printer->setCurrentIndex(i);
+    }
+    form->addRow(QStringLiteral("Drukarka:"), printer);
+
+    auto *copies = new QSpinBox(&dialog);
+    copies->setObjectName(QStringLiteral("copiesSpin"));
+    copies->setRange(1, 999);
+    copies->setValue(std::max(1, int(report->PrinterSetup()->Copies())));
+    form->addRow(QStringLiteral("Liczba kopii:"), copies);
+
+    auto *file = new QLineEdit(&dialog);
+    file->setObjectName(QStringLiteral("fileEdit"));
+    form->addRow(QStringLiteral("Plik:"), file);
+
+    // The printer and the file belong to different kinds of device: only the one that
+    // applies can be edited.
+    auto follow = [&, report] {
+        const rtl::String type = fromQ(device->currentText());
+        const bool toPrinter = sameName(type.view(), u"Printer");
+        const bool archive = sameName(type.view(), u"Archive");
+        const bool screen = sameName(type.view(), u"Screen");
+        printer->setEnabled(toPrinter && !printers.isEmpty());
+        copies->setEnabled(toPrinter);
+        file->setEnabled(!toPrinter && !screen);
+        file->setText(toQ(archive ? report->ArchiveFileName() : report->TextFileName()));
+    };
+    follow();
+    QObject::connect(device, &QComboBox::currentIndexChanged, &dialog, follow);
+
+    auto *buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+
+    if (dialog.exec() != QDialog::Accepted)
+        return mrCancel;
+    SetDeviceType(fromQ(device->currentText()));
+    if (copies->isEnabled())
+        SetCopies(copies->value());
+    if (printer->isEnabled())
+        SetPrinterName(fromQ(printer->currentText()));
+    if (file->isEnabled())
+        SetFileName(fromQ(file->text()));
+    return mrOk;
 }
 
 } // namespace engine

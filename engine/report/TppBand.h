@@ -37,8 +37,9 @@ class TppBand : public rtl::TComponent
     void SetmmBottomOffset(int32_t v) { m_bottomOffset = v; }
     bool Visible() const { return m_visible; }
     void SetVisible(bool v) { m_visible = v; }
-    // The band moves to the next page rather than being split (bands are never split; a
-    // band taller than the page prints on a page of its own, cut at the bottom margin).
+    // A band that does not fit the rest of the page moves to the next page whole rather than
+    // breaking there; one taller than a page breaks anyway. Off, it breaks where the page
+    // ends and continues on the next one.
     bool KeepTogether() const { return m_keepTogether; }
     void SetKeepTogether(bool v) { m_keepTogether = v; }
     bool PrintOnFirstPage() const { return m_printOnFirstPage; }

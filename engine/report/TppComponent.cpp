@@ -28,6 +28,8 @@ RTL_DEFINE_CLASS(TppComponent, rtl::TComponent, u"ppClass", [](kxrb::ClassBuilde
     publish<&TppComponent::WordWrap, &TppComponent::SetWordWrap>(b, u"WordWrap");
     publish<&TppComponent::AutoSize, &TppComponent::SetAutoSize>(b, u"AutoSize");
     publish<&TppComponent::DisplayFormat, &TppComponent::SetDisplayFormat>(b, u"DisplayFormat");
+    publish<&TppComponent::ShiftRelativeTo, &TppComponent::SetShiftRelativeTo>(b,
+                                                                               u"ShiftRelativeTo");
 })
 
 RTL_DEFINE_CLASS(TppCustomComponent, TppComponent, u"ppClass", nullptr)
@@ -189,6 +191,21 @@ void TppComponent::Notification(rtl::TComponent *component, rtl::TOperation oper
     rtl::TComponent::Notification(component, operation);
     if (operation == rtl::opRemove && component == m_dataPipeline)
         m_dataPipeline = nullptr;
+    if (operation == rtl::opRemove && component == m_shiftRelativeTo)
+        m_shiftRelativeTo = nullptr;
+}
+
+void TppComponent::SetShiftRelativeTo(TppComponent *c)
+{
+    if (c == this)
+        c = nullptr;
+    if (m_shiftRelativeTo == c)
+        return;
+    if (m_shiftRelativeTo)
+        m_shiftRelativeTo->RemoveFreeNotification(this);
+    m_shiftRelativeTo = c;
+    if (c)
+        c->FreeNotification(this);
 }
 
 void TppComponent::describeDataProperties(kxrb::ClassBuilder &b)

@@ -139,6 +139,10 @@ class TppComponent : public rtl::TComponent
     virtual Micron Layout(LayoutContext &ctx);
     // True when the printed height may differ from mmHeight (stretching, subreports).
     virtual bool CanChangeHeight() const { return m_stretch; }
+    // The component of the same band this one keeps its distance to when that one stretches
+    // (null: the band's own rule, which moves it below any stretched component it lies under).
+    TppComponent *ShiftRelativeTo() const { return m_shiftRelativeTo; }
+    void SetShiftRelativeTo(TppComponent *c);
 
     // ---- designer notifications (no designer yet: they only keep the contract) ----
     virtual void BeforePropertyChange(std::u16string_view propertyName) { (void)propertyName; }
@@ -171,6 +175,7 @@ class TppComponent : public rtl::TComponent
     rtl::String m_displayFormat;
     TppDataPipeline *m_dataPipeline = nullptr;
     rtl::String m_dataField;
+    TppComponent *m_shiftRelativeTo = nullptr;
 };
 
 // The base of components of our own (and of the library's): prints Text() like a label

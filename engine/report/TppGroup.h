@@ -32,8 +32,10 @@ class TppGroup : public rtl::TComponent
     void SetDataPipeline(TppDataPipeline *p);
     bool NewPage() const { return m_newPage; }
     void SetNewPage(bool v) { m_newPage = v; }
+    // The group header stays on the page of the band after it (its first record).
     bool KeepTogether() const { return m_keepTogether; }
     void SetKeepTogether(bool v) { m_keepTogether = v; }
+    // The group header prints again at the top of every further page the group runs on.
     bool ReprintOnSubsequentPage() const { return m_reprint; }
     void SetReprintOnSubsequentPage(bool v) { m_reprint = v; }
     bool ResetPageNo() const { return m_resetPageNo; }

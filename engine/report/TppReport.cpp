@@ -104,7 +104,9 @@ void TppReport::SetTemplate(TppTemplate *v)
 
 void TppReport::Print()
 {
-    if (m_showPrintDialog) {
+    // The preview asks nothing before it opens: printing from it is where the print dialog
+    // belongs.
+    if (m_showPrintDialog && !sameName(DeviceType().view(), u"Screen")) {
         rtl::Owned<rtl::TComponent> dialog(CreatePrintDialog());
         if (dialog) {
             m_printDialog = dialog.get();
@@ -128,6 +130,14 @@ void TppReport::Print()
                 SetDeviceType(pd->DeviceType());
             if (pd && pd->Copies() > 0)
                 PrinterSetup()->SetCopies(pd->Copies());
+            if (pd && !pd->PrinterName().isEmpty())
+                PrinterSetup()->SetPrinterName(pd->PrinterName());
+            if (pd && !pd->FileName().isEmpty()) {
+                if (sameName(DeviceType(), u"Archive"))
+                    SetArchiveFileName(pd->FileName());
+                else
+                    SetTextFileName(pd->FileName());
+            }
         }
     }
     if (!DisplayAutoSearchDialog()) {

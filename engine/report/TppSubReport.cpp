@@ -1,11 +1,15 @@
 // Subreports and their child reports.
 #include "engine/report/TppSubReport.h"
 
+#include "engine/report/PropertyHelpers.h"
+
 namespace engine
 {
 
 RTL_DEFINE_CLASS(TppChildReport, TppCustomReport, u"ppChildReport", nullptr)
-RTL_DEFINE_CLASS(TppSubReport, TppComponent, u"ppSubRpt", nullptr)
+RTL_DEFINE_CLASS(TppSubReport, TppComponent, u"ppSubRpt", [](kxrb::ClassBuilder &b) {
+    publish<&TppSubReport::PrintBehavior, &TppSubReport::SetPrintBehavior>(b, u"PrintBehavior");
+})
 
 TppChildReport::TppChildReport(rtl::TComponent *owner) : TppCustomReport(owner) {}
 

@@ -5,12 +5,19 @@
 // from its first record, its title, detail per record and summary print in the flow right
 // after the band that holds the subreport, and a page break repeats the main report's page
 // header and footer. A subreport in any other band runs once where that band prints.
+//
+// PrintBehavior chooses how the child report prints: pbChild in the flow as above (its own
+// page header and footer are not used), pbSection as a section of pages of its own: it starts
+// on a new page, and its pages carry its own page header and footer instead of the main
+// report's; what the main report prints after it starts on a new page again.
 #pragma once
 
 #include "engine/report/TppCustomReport.h"
 
 namespace engine
 {
+
+enum TppPrintBehavior : int32_t { pbChild = 0, pbSection = 1 };
 
 class TppChildReport : public TppCustomReport
 {
@@ -31,10 +38,16 @@ class TppSubReport : public TppComponent
     TppChildReport *ChildReport();
     TppChildReport *FindChildReport() const;
 
+    TppPrintBehavior PrintBehavior() const { return m_printBehavior; }
+    void SetPrintBehavior(TppPrintBehavior v) { m_printBehavior = v; }
+
     bool HasFont() const override { return false; }
     bool CanChangeHeight() const override { return true; }
     // The subreport itself draws nothing; generation prints its child report.
     Micron Layout(LayoutContext &) override { return 0; }
+
+  private:
+    TppPrintBehavior m_printBehavior = pbChild;
 };
 
 } // namespace engine

@@ -4,6 +4,8 @@
 #include "engine/formats/DisplayFormat.h"
 #include "engine/report/PropertyHelpers.h"
 #include "engine/report/TppGroup.h"
+#include "engine/report/TppParameter.h"
+#include "engine/report/TppReport.h"
 
 namespace engine
 {
@@ -11,11 +13,15 @@ namespace engine
 RTL_DEFINE_CLASS(TppVariable, TppCustomText, u"ppVar", [](kxrb::ClassBuilder &b) {
     publish<&TppVariable::DataType, &TppVariable::SetDataType>(b, u"DataType");
     publish<&TppVariable::ResetGroup, &TppVariable::SetResetGroup>(b, u"ResetGroup");
+    publish<&TppVariable::ParameterName, &TppVariable::SetParameterName>(b, u"ParameterName");
 })
 
 TppVariable::TppVariable(rtl::TComponent *owner) : TppCustomText(owner) {}
 
-void TppVariable::SetResetGroup(TppGroup *g) { rtl::setReference(this, m_resetGroup, g); }
+void TppVariable::SetResetGroup(TppGroup *g)
+{
+    rtl::setReference(this, m_resetGroup, g);
+}
 
 void TppVariable::Notification(rtl::TComponent *component, rtl::TOperation operation)
 {
@@ -26,6 +32,12 @@ void TppVariable::Notification(rtl::TComponent *component, rtl::TOperation opera
 
 rtl::String TppVariable::GetText()
 {
+    if (!m_parameterName.isEmpty()) {
+        TppReport *report = MainReport();
+        const TppParameter *p =
+            report ? report->Parameters()->Find(m_parameterName.view()) : nullptr;
+        return p ? FormatValue(DisplayFormat(), p->Value(), p->DataType()) : rtl::String();
+    }
     return FormatValue(DisplayFormat(), m_value, m_dataType);
 }
 

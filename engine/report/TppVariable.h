@@ -1,5 +1,10 @@
 // TppVariable: a value set by events (OnCalc, once per record of its band's report) or by
 // code, printed through DisplayFormat in its DataType.
+//
+// A variable that names a report parameter (ParameterName) prints that parameter of its main
+// report instead, through DisplayFormat in the parameter's data type, as it stands when the
+// variable prints: the host and report code set parameters before and during a run. A name
+// the report has no parameter for prints nothing.
 #pragma once
 
 #include "engine/report/TppLabel.h"
@@ -22,6 +27,8 @@ class TppVariable : public TppCustomText
     // Cleared (to the type's empty value) when this group breaks; null: never.
     TppGroup *ResetGroup() const { return m_resetGroup; }
     void SetResetGroup(TppGroup *g);
+    const rtl::String &ParameterName() const { return m_parameterName; }
+    void SetParameterName(const rtl::String &v) { m_parameterName = v; }
 
     rtl::String GetText() override;
     void Init() override;
@@ -38,6 +45,7 @@ class TppVariable : public TppCustomText
     TppDataType m_dataType = dtString;
     rtl::Variant m_value;
     TppGroup *m_resetGroup = nullptr;
+    rtl::String m_parameterName;
 };
 
 } // namespace engine

@@ -15,6 +15,7 @@
 #include "data/database_procedures.h"
 #include "data/host_data.h"
 #include "data/template_store.h"
+#include "demo/demo_database.h"
 #include "kxrb/object.hpp"
 
 namespace kxhost
@@ -48,8 +49,13 @@ const char *const kUsage =
     "  --out FILE              the output file of a file device\n"
     "  --param NAME=VALUE      a report parameter (text); may be repeated\n"
     "  --value COMPONENT=TEXT  the text of a report component; may be repeated\n"
-    "  --search TEXT           search values, lines TABLE.FIELD=VALUE\n"
+    "  --search TEXT           search values, lines TABLE.FIELD=VALUE (default: the\n"
+    "                          template's own)\n"
+    "  --search-file FILE      the search values read from FILE\n"
     "  --answers FILE          answers to the report's questions, lines <question>=value\n"
+    "  --ask                   ask the report's questions in the fill-in dialog first\n"
+    "                          (starting with the answers of --answers)\n"
+    "  --print-dialog          show the print dialog before printing\n"
     "  --verbose               log the report's host hooks to standard error as they run\n"
     "\n"
     "Environment: KXRB_LIBRARY names the library file to load.\n"
@@ -65,6 +71,8 @@ struct Options {
     bool help = false;
     std::vector<std::string> positional;
     PrintJob print;
+    std::string searchFile;
+    bool searchGiven = false;
     bool printOptions = false; // any of the print options was given
 };
 
@@ -104,9 +112,15 @@ Options parse(const std::vector<std::string> &args)
                                  : a == "--search" ? o.print.search
                                                    : o.print.answersFile;
             field = v;
+            o.searchGiven = o.searchGiven || a == "--search";
             o.printOptions = true;
-        } else if (a == "--verbose") {
-            o.print.verbose = true;
+        } else if (a == "--search-file") {
+            o.searchFile = value("--search-file");
+            o.printOptions = true;
+        } else if (a == "--verbose" || a == "--ask" || a == "--print-dialog") {
+            (a == "--verbose" ? o.print.verbose
+             : a == "--ask"   ? o.print.ask
+                              : o.print.printDialog) = true;
             o.printOptions = true;
         } else if (a == "--param" || a == "--value") {
             std::pair<std::string, std::string> assignment;
@@ -141,6 +155,7 @@ std::string openDatabases(const Options &o)
         std::filesystem::create_directories(dir);
     }
     HostData::instance().open(dir);
+    upgradeCompanyDemo(HostData::instance().company());
     registerDatabaseProcedures();
     return dir;
 }
@@ -163,6 +178,17 @@ int print(Options o, bool preview, std::ostream &out)
         throw UsageError("--name is an option of import");
     PrintJob &job = o.print;
     job.templateName = o.positional[1];
+    if (o.searchGiven && !o.searchFile.empty())
+        throw UsageError("--search and --search-file exclude each other");
+    job.searchGiven = o.searchGiven || !o.searchFile.empty();
+    if (!o.searchFile.empty()) {
+        std::ifstream in(o.searchFile, std::ios::binary);
+        if (!in)
+            throw UsageError("cannot read the search file '" + o.searchFile + "'");
+        std::ostringstream s;
+        s << in.rdbuf();
+        job.search = s.str();
+    }
     if (preview) {
         if (o.printOptions)
             throw UsageError("preview takes no print options");
@@ -173,6 +199,9 @@ int print(Options o, bool preview, std::ostream &out)
     if (job.device == "Screen" && !canShowWindows())
         throw std::runtime_error("no display to show the preview on (set DISPLAY, or print "
                                  "with --device PDF --out FILE)");
+    if ((job.ask || job.printDialog) && !canShowWindows())
+        throw std::runtime_error(std::string("no display to show the ") +
+                                 (job.ask ? "fill-in" : "print") + " dialog on (set DISPLAY)");
     openDatabases(o);
     if (!loadTemplate(HostData::instance().company(), job.templateName))
         throw UsageError("no template named '" + job.templateName + "' (see kxhost list)");

@@ -31,12 +31,17 @@ namespace
 // template decides what it prints from. Templates no form knows print without data.
 //
 // A form may let search fields of its templates narrow its rows: each searchable TABLE.FIELD
-// names the column of the form's query the condition goes to.
+// names the column of the form's query the condition goes to, and whether it holds dates or
+// text.
 struct SearchColumn {
+    enum Kind { Date, Text };
     const char16_t *table, *field, *column;
+    Kind kind = Date;
 };
 
-// A second pipeline of a form: the detail rows the report prints per row of the main one.
+// A second pipeline of a form: the detail rows the report prints per row of the main one. Its
+// query follows the main query (its DataSource is the main one's): each :NAME in it takes the
+// main query's current value of the field NAME.
 struct DetailData {
     const char16_t *pipelineName = nullptr;
     const char16_t *select = nullptr;
@@ -53,20 +58,25 @@ struct FormData {
 
 const FormData kForms[] = {
     {"Lista kontrahentów",
-     u"SELECT ID, KOD, NAZWA, NIP, ULICA, KOD_POCZTOWY, MIEJSCOWOSC FROM KONTRAHENCI",
-     u" ORDER BY NAZWA"},
-    // The first invoice with its customer; its lines print from the detail query.
+     u"SELECT ID, KOD, NAZWA, NIP, ULICA, KOD_POCZTOWY, MIEJSCOWOSC, DATA_DODANIA "
+     u"FROM KONTRAHENCI",
+     u" ORDER BY NAZWA",
+     {{u"KONTRAHENCI", u"NAZWA", u"NAZWA", SearchColumn::Text},
+      {u"KONTRAHENCI", u"MIEJSCOWOSC", u"MIEJSCOWOSC", SearchColumn::Text},
+      {u"KONTRAHENCI", u"DATA_DODANIA", u"DATA_DODANIA"}}},
+    // The invoices with their customers, one per invoice ID (the template's group starts each
+    // on a new page); the lines print from the detail query, which follows the invoice.
     {"Faktura VAT",
      u"SELECT F.ID, F.NUMER, F.DATA_WYSTAWIENIA, F.DATA_SPRZEDAZY, F.TERMIN_PLATNOSCI, "
      u"F.ZAPLACONA, K.NAZWA AS KONTRAHENT, K.NIP, K.ULICA, K.KOD_POCZTOWY, K.MIEJSCOWOSC "
-     u"FROM FAKTURY F JOIN KONTRAHENCI K ON K.ID = F.ID_KONTRAHENTA "
-     u"WHERE F.ID = (SELECT MIN(ID) FROM FAKTURY)",
-     u"",
-     {},
+     u"FROM FAKTURY F JOIN KONTRAHENCI K ON K.ID = F.ID_KONTRAHENTA",
+     u" ORDER BY F.ID",
+     {{u"FAKTURY", u"NUMER", u"F.NUMER", SearchColumn::Text},
+      {u"FAKTURY", u"DATA_WYSTAWIENIA", u"F.DATA_WYSTAWIENIA"}},
      u"plFaktura",
      {u"plPozycje", u"SELECT P.ID_FAKTURY, P.LP, P.NAZWA AS TOWAR, P.ILOSC, P.CENA_NETTO, "
                     u"P.WARTOSC_NETTO AS NETTO, P.WARTOSC_BRUTTO AS BRUTTO FROM POZYCJE_FAKTURY P "
-                    u"WHERE P.ID_FAKTURY = (SELECT MIN(ID) FROM FAKTURY) ORDER BY P.LP"}},
+                    u"WHERE P.ID_FAKTURY = :ID ORDER BY P.LP"}},
     {"Dokument tekstowy", u"SELECT ID, KOD, NAZWA FROM KONTRAHENCI", u" ORDER BY KOD"},
     {"Faktury w okresie",
      u"SELECT F.NUMER, F.DATA_WYSTAWIENIA, K.NAZWA AS KONTRAHENT, F.WARTOSC_BRUTTO "
@@ -199,6 +209,45 @@ std::u16string dateCondition(std::u16string_view column, TppSearchOperatorType o
     return {};
 }
 
+} // namespace
+
+std::u16string sqlTextLiteral(std::u16string_view text)
+{
+    std::u16string out = u"'";
+    for (char16_t c : text) {
+        if (c == u'\'')
+            out += u'\'';
+        out += c;
+    }
+    return out + u"'";
+}
+
+namespace
+{
+
+// The SQL condition of one text search field on column, or empty with error set. "Like" is
+// the engine's starts-with: the value is a LIKE pattern, and one without a wildcard matches
+// the texts that start with it.
+std::u16string textCondition(std::u16string_view column, TppSearchOperatorType op,
+                             std::u16string_view expression, std::string &error)
+{
+    const std::u16string col(column);
+    static const char16_t *const ops[] = {u" = ", u" <> ", u" < ", u" <= ", u" > ", u" >= "};
+    if (op >= soEqual && op <= soGreaterThanOrEqualTo)
+        return col + ops[op] + sqlTextLiteral(expression);
+    if (op == soLike || op == soNotLike) {
+        std::u16string pattern(expression);
+        if (pattern.find_first_of(u"%_") == std::u16string::npos)
+            pattern += u'%';
+        return col + (op == soLike ? u" LIKE " : u" NOT LIKE ") + sqlTextLiteral(pattern);
+    }
+    if (op == soBlank || op == soNotBlank)
+        return u"COALESCE(" + col + (op == soBlank ? u", '') = ''" : u", '') <> ''");
+    error = "cannot apply the search '" + kxrb::utf16ToUtf8(expression) + "' to " +
+            kxrb::utf16ToUtf8(column);
+    return {};
+}
+
 // Before the data opens, the search fields the library has filled (the search text's
 // keywords already turned into dates) narrow the form's query.
 void applySearchFields(HookContext &ctx)
@@ -225,7 +274,10 @@ void applySearchFields(HookContext &ctx)
             if (table.view() != c.table || field.view() != c.field)
                 continue;
             const std::u16string condition =
-                dateCondition(c.column, f->GetSearchOperator(), expression.view(), ctx.searchError);
+                c.kind == SearchColumn::Text ? textCondition(c.column, f->GetSearchOperator(),
+                                                             expression.view(), ctx.searchError)
+                                             : dateCondition(c.column, f->GetSearchOperator(),
+                                                             expression.view(), ctx.searchError);
             if (condition.empty()) {
                 // Printing every row for a search that could not be applied would look like
                 // its answer; the job prints none and fails.
@@ -363,8 +415,11 @@ void runPrintJob(const PrintJob &job, LibraryLoader &lib, std::ostream &out)
         return p;
     };
     iTppDBPipeline *pipeline = data ? makePipeline(formData->pipelineName, *data) : nullptr;
-    if (detailData)
+    if (detailData) {
+        // The lines follow the invoice: the detail query runs again for each master record.
+        detailData->query.setDataSource(data->source.reference());
         makePipeline(formData->detail.pipelineName, *detailData);
+    }
     // Component values are queued before the template loads: the report sets them into its
     // components as it loads. The library compares the names upper-cased on its own side
     // only, so the host queues them upper-cased (ASCII letters, as the library folds them).
@@ -384,10 +439,23 @@ void runPrintJob(const PrintJob &job, LibraryLoader &lib, std::ostream &out)
         kxrb::Variant v = kxrb::Variant::ofText(text(value));
         report->AddParameter(text(name).get(), dtString, v.get());
     }
-    if (!job.search.empty())
+    if (job.searchGiven) {
         report->SetFilterStr(text(job.search).get());
-    if (!job.answersFile.empty()) {
-        report->SetAutoAskValues(text(withCrLf(readAll(job.answersFile))).get());
+    } else {
+        kxrb::Text stored;
+        exported<PFN_GetSearchExpressionRF>(lib, "GetSearchExpressionRF")(report, stored.out());
+        report->SetFilterStr(stored.get());
+    }
+    const std::string answers = job.answersFile.empty() ? "" : withCrLf(readAll(job.answersFile));
+    if (job.ask) {
+        // The dialog starts with what the prompted components hold: the answers go into them
+        // first, silently.
+        if (!answers.empty())
+            exported<PFN_RunAutoMemoDlg>(lib, "RunAutoMemoDlg")(0, report, text(answers).get(), 0,
+                                                                nullptr);
+        report->SetShowAutoMemoDlg(1);
+    } else if (!answers.empty()) {
+        report->SetAutoAskValues(text(answers).get());
         report->SetShowAutoMemoDlg(0);
     } else if (job.device != "Screen") {
         // Unattended output asks nothing: the prompted components print as they stand.
@@ -419,12 +487,19 @@ void runPrintJob(const PrintJob &job, LibraryLoader &lib, std::ostream &out)
     }
 
     TextFileFlag textFile(job.device == "ReportTextFile");
-    const bool printed = job.device == "Screen" ? report->Preview() != 0
-                                                : report->Drukuj(text(job.device).get(), 0) != 0;
+    const bool printed = job.device == "Screen"
+                             ? report->Preview() != 0
+                             : report->Drukuj(text(job.device).get(), job.printDialog ? 1 : 0) != 0;
     if (!hooks.searchError.empty())
         throw std::runtime_error(hooks.searchError);
     if (!printed)
         throw std::runtime_error("the report was not printed");
+    // Drukuj answers true for a print the user called off (a cancelled fill-in or print
+    // dialog); only the report knows whether pages went out.
+    if (job.device != "Screen" && !report->GetWasPrint())
+        throw std::runtime_error(report->GetLastPrintDialogCanceled()
+                                     ? "the print dialog was cancelled: nothing printed"
+                                     : "the print was cancelled: nothing printed");
     if (job.device == "Screen")
         out << "previewed " << job.templateName << ": " << report->GetAbsolutePageCount()
             << " page(s)\n";

@@ -3,7 +3,8 @@
  * the host application prints it.
  *
  *   kxhost print NAME [--device DEVICE] [--out FILE] [--param NAME=VALUE]...
- *                [--value COMPONENT=TEXT]... [--search TEXT] [--answers FILE] [--verbose]
+ *                [--value COMPONENT=TEXT]... [--search TEXT | --search-file FILE]
+ *                [--answers FILE] [--ask] [--print-dialog] [--verbose]
  *   kxhost preview NAME
  *
  * Everything goes through the SDK: a report from CreateKxReport owned by the print job, the
@@ -11,6 +12,10 @@
  * template loaded by name, the report's data through a database pipeline from
  * CreateDBPipeline over a host query, then parameters, component values, the search text and
  * the fill-in answers, and Drukuj. kxFreeNotification releases the report at the end.
+ *
+ * Without a search text the job applies the template's own search values (its stored
+ * conditions, as GetSearchExpressionRF gives them), the way a form starts before its user
+ * chose anything: a search text replaces every condition, so an empty one would drop them.
  */
 #ifndef KXHOST_APP_PRINT_COMMAND_H
 #define KXHOST_APP_PRINT_COMMAND_H
@@ -32,10 +37,18 @@ struct PrintJob {
     std::vector<std::pair<std::string, std::string>> parameters; // name, value
     std::vector<std::pair<std::string, std::string>> values;     // component, text
     std::string search;
+    bool searchGiven = false; // --search or --search-file
     std::string answersFile;
+    // Shows the fill-in dialog before printing (starting with the answers of answersFile).
+    bool ask = false;
+    // Shows the print dialog before printing.
+    bool printDialog = false;
     // Logs the report's host hooks to standard error as they run, one line each.
     bool verbose = false;
 };
+
+// The SQL literal of a text: in single quotes, each quote doubled.
+std::u16string sqlTextLiteral(std::u16string_view text);
 
 // Splits "NAME=VALUE" at the first "="; false when there is no "=" or the name is empty.
 bool splitAssignment(const std::string &text, std::pair<std::string, std::string> &out);

@@ -4,7 +4,6 @@
 #include "app/resolver.h"
 
 #include <cstdlib>
-#include <string_view>
 
 #include "procs/procedures.h"
 
@@ -20,8 +19,8 @@ void KXRB_CALL resolveHostProcedure(const char16_t *name, KxVariant *entry)
 {
     if (!name || !entry)
         return;
-    std::u16string_view n(name); // the library appends a second NUL; the first ends the name
-    if (const void *p = hostProcedureEntry(n))
+    // The library appends a second NUL; the first ends the name.
+    if (const void *p = hostProcedureEntryZ(name))
         kxVariantSetPointer(entry, p);
 }
 

@@ -11,7 +11,8 @@
  * TKXppDBDataLink ("TKXppDBDataLink", unit "kxHostData") adds OnActiveChanged and
  * OnDataSetChanged. The library writes each as the address of a {code, data} method record
  * that it keeps alive while the link lives; the link calls code(data, link) when the
- * dataset opens or closes, respectively when the source gets another dataset. The
+ * dataset opens or closes, respectively when the source gets another dataset or the dataset
+ * ran its query again (a detail query that followed its master to new rows). The
  * address is an opaque handler: the host never reads it for anything but this call.
  */
 #ifndef KXHOST_DATA_DATA_LINKS_H
@@ -37,9 +38,11 @@ class DataLinkBase : public HostPersistent
     bool getActive() const;
 
     TDataSource *dataSource() const { return m_source; }
-    // Called by the data source.
+    // Called by the data source: the dataset opened or closed; the source got another dataset
+    // or the dataset read new rows; the dataset's current record moved or changed.
     virtual void activeChanged() {}
     virtual void dataSetChanged() {}
+    virtual void recordChanged() {}
     void sourceDestroyed();
 
   private:

@@ -92,13 +92,28 @@ void TDataSource::detach(DataLinkBase *link)
     m_links.erase(std::remove(m_links.begin(), m_links.end(), link), m_links.end());
 }
 
-void TDataSource::dataSetActiveChanged(TkxDataSet &)
+void TDataSource::notifyLinks(void (DataLinkBase::*event)())
 {
     if (!m_enabled)
         return;
     std::vector<DataLinkBase *> links = m_links;
     for (DataLinkBase *l : links)
-        l->activeChanged();
+        (l->*event)();
+}
+
+void TDataSource::dataSetActiveChanged(TkxDataSet &)
+{
+    notifyLinks(&DataLinkBase::activeChanged);
+}
+
+void TDataSource::dataSetScrolled(TkxDataSet &)
+{
+    notifyLinks(&DataLinkBase::recordChanged);
+}
+
+void TDataSource::dataSetRequeried(TkxDataSet &)
+{
+    notifyLinks(&DataLinkBase::dataSetChanged);
 }
 
 void TDataSource::dataSetDestroyed(TkxDataSet &dataSet)

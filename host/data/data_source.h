@@ -5,8 +5,9 @@
  * "Data.DB.TDataSource") publishes DataSet, Enabled and State. TppChildDataSource
  * ("TppChildDataSource", unit "kxHostData") is a TDataSource the report's query views own.
  *
- * A data source watches its dataset: opening or closing it is passed on to the data links
- * attached to the source, and a dataset that goes away is cleared from the source.
+ * A data source watches its dataset: opening or closing it, a move of its current record and
+ * a query run again are passed on to the data links attached to the source (a disabled source
+ * passes none on), and a dataset that goes away is cleared from the source.
  */
 #ifndef KXHOST_DATA_DATA_SOURCE_H
 #define KXHOST_DATA_DATA_SOURCE_H
@@ -39,8 +40,11 @@ class TDataSource : public HostComponent, public DataSetObserver
 
     void dataSetActiveChanged(TkxDataSet &dataSet) override;
     void dataSetDestroyed(TkxDataSet &dataSet) override;
+    void dataSetScrolled(TkxDataSet &dataSet) override;
+    void dataSetRequeried(TkxDataSet &dataSet) override;
 
   private:
+    void notifyLinks(void (DataLinkBase::*event)());
     TkxDataSet *m_dataSet = nullptr; // cleared by the dataset when it goes away
     bool m_enabled = true;
     std::vector<DataLinkBase *> m_links;

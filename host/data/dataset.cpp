@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 
 #include "data/database.h"
 #include "data/sql_dialect.h"
@@ -102,6 +103,31 @@ void bindValue(SqliteStatement &s, int index, const Value &v)
 }
 
 } // namespace
+
+namespace
+{
+
+// Rows a dataset keeps behind the last one read while it has not edited (at most twice
+// as many): enough for the engine's look-backs, a fixed memory whatever the result's size.
+constexpr size_t kWindowRows = 1024;
+
+} // namespace
+
+class TkxDataSet::RecordMoveNotice
+{
+  public:
+    explicit RecordMoveNotice(TkxDataSet &ds) : m_ds(ds) {}
+    // May raise: an observer's work (a detail query running again) fails like the step.
+    ~RecordMoveNotice() noexcept(false)
+    {
+        if (std::uncaught_exceptions() == m_exceptions && m_ds.getActive())
+            m_ds.notifyObservers(&DataSetObserver::dataSetScrolled);
+    }
+
+  private:
+    TkxDataSet &m_ds;
+    const int m_exceptions = std::uncaught_exceptions();
+};
 
 TkxDataSet::TkxDataSet() = default;
 
@@ -242,18 +268,18 @@ void TkxDataSet::Open()
     SqliteStatement stmt = db.prepare(selectStatement());
     if (!sqlite3_stmt_readonly(stmt.handle()))
         raiseDatabaseError(u"Zbiór danych wykonuje tylko zapytania SELECT");
+    bindParameters(stmt);
     bindFields(stmt);
     m_stmt.emplace(std::move(stmt));
-    m_rows.clear();
+    resetRows();
     m_bookmarks.clear();
     m_seqIndex.clear();
-    m_seqIndexDirty = true;
     invalidateCurrent();
     m_state = State::Browse;
     m_index = 0;
     fetchUntil(1);
     m_bof = true;
-    m_eof = m_rows.empty();
+    m_eof = rowCount() == 0;
     notifyActiveChanged();
 }
 
@@ -262,7 +288,7 @@ void TkxDataSet::Close()
     if (!getActive())
         return;
     m_stmt.reset();
-    m_rows.clear();
+    resetRows();
     m_rows.shrink_to_fit();
     m_bookmarks.clear();
     m_seqIndex.clear();
@@ -347,42 +373,65 @@ bool TkxDataSet::fetchRow()
         m_stmt.reset(); // finished: the read lock goes with it
         return false;
     }
+    // Encoded straight from the columns (the layout of encode): every row of a result passes
+    // through here, and a walk back past the window reads the rows again.
     sqlite3_stmt *h = m_stmt->handle();
     const int n = int(m_activeFields.size());
-    std::vector<Value> cells(static_cast<size_t>(n));
+    std::string data;
+    auto put = [&data](const void *p, size_t len) {
+        data.append(static_cast<const char *>(p), len);
+    };
     for (int c = 0; c < n; ++c) {
         switch (sqlite3_column_type(h, c)) {
-        case SQLITE_INTEGER:
-            cells[size_t(c)] = Value::integer(sqlite3_column_int64(h, c));
+        case SQLITE_INTEGER: {
+            const int64_t i = sqlite3_column_int64(h, c);
+            data.push_back(char(Value::Kind::Integer));
+            put(&i, sizeof i);
             break;
-        case SQLITE_FLOAT:
-            cells[size_t(c)] = Value::real(sqlite3_column_double(h, c));
+        }
+        case SQLITE_FLOAT: {
+            const double r = sqlite3_column_double(h, c);
+            data.push_back(char(Value::Kind::Real));
+            put(&r, sizeof r);
             break;
+        }
         case SQLITE_TEXT:
-            cells[size_t(c)] =
-                Value::text(std::string(reinterpret_cast<const char *>(sqlite3_column_text(h, c)),
-                                        size_t(sqlite3_column_bytes(h, c))));
-            break;
         case SQLITE_BLOB: {
-            const void *p = sqlite3_column_blob(h, c);
-            int len = sqlite3_column_bytes(h, c);
-            cells[size_t(c)] = Value::blob(std::string(static_cast<const char *>(p), size_t(len)));
+            const bool text = sqlite3_column_type(h, c) == SQLITE_TEXT;
+            const void *p = text ? static_cast<const void *>(sqlite3_column_text(h, c))
+                                 : sqlite3_column_blob(h, c);
+            const uint32_t len = uint32_t(sqlite3_column_bytes(h, c));
+            data.push_back(char(text ? Value::Kind::Text : Value::Kind::Blob));
+            put(&len, sizeof len);
+            if (len)
+                put(p, len);
             break;
         }
         default:
+            data.push_back(char(Value::Kind::Null));
             break;
         }
     }
-    uint64_t seq = m_nextSeq++;
-    m_rows.push_back(Row{seq, encode(cells)});
-    if (!m_seqIndexDirty)
-        m_seqIndex[seq] = m_rows.size() - 1;
+    const size_t index = m_stmtRow++;
+    const uint64_t seq = m_seqBase + index;
+    m_rows.push_back(Row{seq, std::move(data)});
+    if (index >= m_rowsRead) {
+        m_rowsRead = index + 1;
+        m_nextSeq = seq + 1;
+    }
+    if (m_holdAll) {
+        if (!m_seqIndexDirty)
+            m_seqIndex[seq] = m_rows.size() - 1;
+    } else if (m_rows.size() >= 2 * kWindowRows) {
+        m_rows.erase(m_rows.begin(), m_rows.begin() + long(kWindowRows));
+        m_rowsBase += kWindowRows;
+    }
     return true;
 }
 
 void TkxDataSet::fetchUntil(size_t count)
 {
-    while (m_rows.size() < count && fetchRow()) {
+    while (rowCount() < count && fetchRow()) {
     }
 }
 
@@ -390,6 +439,57 @@ void TkxDataSet::fetchAll()
 {
     while (fetchRow()) {
     }
+}
+
+void TkxDataSet::resetRows()
+{
+    m_rows.clear();
+    m_rowsBase = m_rowsRead = m_stmtRow = 0;
+    m_holdAll = false;
+    m_seqBase = m_nextSeq; // bookmarks of an earlier result never match
+    m_seqIndexDirty = true;
+}
+
+const TkxDataSet::Row &TkxDataSet::row(size_t index) const
+{
+    // The window is a cache of the result: filling it changes nothing the dataset shows.
+    auto *self = const_cast<TkxDataSet *>(this);
+    if (index < m_rowsBase)
+        self->readAgainFrom(index > kWindowRows / 2 ? index - kWindowRows / 2 : 0);
+    while (index >= m_rowsBase + m_rows.size() && self->fetchRow()) {
+    }
+    if (index >= m_rowsBase + m_rows.size()) {
+        static const Row none{0, {}}; // the result has become shorter: a row of nulls
+        return none;
+    }
+    return m_rows[index - m_rowsBase];
+}
+
+void TkxDataSet::readAgainFrom(size_t from)
+{
+    m_stmt.reset();
+    SqliteStatement stmt = connection().prepare(selectStatement());
+    bindParameters(stmt);
+    m_stmt.emplace(std::move(stmt));
+    m_rows.clear();
+    for (m_stmtRow = 0; m_stmtRow < from; ++m_stmtRow) {
+        if (!m_stmt->step()) {
+            m_stmt.reset();
+            break;
+        }
+    }
+    m_rowsBase = m_stmtRow;
+}
+
+void TkxDataSet::holdAllRows()
+{
+    if (m_holdAll)
+        return;
+    if (m_rowsBase > 0)
+        readAgainFrom(0);
+    m_holdAll = true;
+    m_seqIndexDirty = true;
+    fetchAll();
 }
 
 std::string TkxDataSet::encode(const std::vector<Value> &cells) const
@@ -456,10 +556,10 @@ const Value &TkxDataSet::fieldValue(int32_t index) const
     static const Value null;
     if (m_state == State::Edit || m_state == State::Insert)
         return size_t(index) < m_editBuffer.size() ? m_editBuffer[size_t(index)] : null;
-    if (m_index >= m_rows.size())
+    if (m_index >= rowCount())
         return null; // an empty result reads as nulls
     if (m_currentDecoded != m_index) {
-        m_current = decode(m_rows[m_index].data);
+        m_current = decode(row(m_index).data);
         m_currentDecoded = m_index;
     }
     return size_t(index) < m_current.size() ? m_current[size_t(index)] : null;
@@ -504,22 +604,24 @@ void TkxDataSet::moveTo(size_t index)
 
 void TkxDataSet::First()
 {
+    const RecordMoveNotice notice(*this);
     checkActive();
     checkBrowseMode();
     fetchUntil(1);
     m_index = 0;
     m_bof = true;
-    m_eof = m_rows.empty();
+    m_eof = rowCount() == 0;
 }
 
 void TkxDataSet::Last()
 {
+    const RecordMoveNotice notice(*this);
     checkActive();
     checkBrowseMode();
     fetchAll();
-    m_index = m_rows.empty() ? 0 : m_rows.size() - 1;
+    m_index = rowCount() == 0 ? 0 : rowCount() - 1;
     m_eof = true;
-    m_bof = m_rows.empty();
+    m_bof = rowCount() == 0;
 }
 
 void TkxDataSet::Next()
@@ -534,6 +636,7 @@ void TkxDataSet::Prior()
 
 int32_t TkxDataSet::MoveBy(int32_t distance)
 {
+    const RecordMoveNotice notice(*this);
     checkActive();
     checkBrowseMode();
     if (distance == 0)
@@ -543,7 +646,7 @@ int32_t TkxDataSet::MoveBy(int32_t distance)
         m_bof = false;
         while (moved < distance) {
             fetchUntil(m_index + 2);
-            if (m_index + 1 >= m_rows.size()) {
+            if (m_index + 1 >= rowCount()) {
                 m_eof = true;
                 break;
             }
@@ -561,14 +664,14 @@ int32_t TkxDataSet::MoveBy(int32_t distance)
             --moved;
         }
     }
-    if (m_rows.empty())
+    if (rowCount() == 0)
         m_bof = m_eof = true;
     return moved;
 }
 
 int32_t TkxDataSet::getRecNo() const
 {
-    if (!getActive() || m_rows.empty())
+    if (!getActive() || rowCount() == 0)
         return 0;
     if (m_state == State::Insert)
         return int32_t(m_insertAt + 1);
@@ -577,12 +680,13 @@ int32_t TkxDataSet::getRecNo() const
 
 void TkxDataSet::setRecNo(int32_t recNo)
 {
+    const RecordMoveNotice notice(*this);
     checkActive();
     checkBrowseMode();
     if (recNo < 1)
         return;
     fetchUntil(size_t(recNo));
-    if (size_t(recNo) <= m_rows.size())
+    if (size_t(recNo) <= rowCount())
         moveTo(size_t(recNo) - 1);
 }
 
@@ -591,7 +695,7 @@ int32_t TkxDataSet::getRecordCount()
     if (!getActive())
         return 0;
     fetchAll();
-    return int32_t(m_rows.size());
+    return int32_t(rowCount());
 }
 
 bool TkxDataSet::IsEmpty()
@@ -599,7 +703,7 @@ bool TkxDataSet::IsEmpty()
     if (!getActive())
         return true;
     fetchUntil(1);
-    return m_rows.empty() && m_state != State::Insert;
+    return rowCount() == 0 && m_state != State::Insert;
 }
 
 // ---- fields ----
@@ -665,6 +769,12 @@ bool TkxDataSet::writeDynamicProperty(std::u16string_view name, const KxVariant 
 
 std::optional<size_t> TkxDataSet::indexOfSeq(uint64_t seq) const
 {
+    if (!m_holdAll) {
+        // Rows keep their position until the dataset edits.
+        if (seq >= m_seqBase && seq - m_seqBase < m_rowsRead)
+            return size_t(seq - m_seqBase);
+        return std::nullopt;
+    }
     if (m_seqIndexDirty) {
         m_seqIndex.clear();
         for (size_t i = 0; i < m_rows.size(); ++i)
@@ -679,10 +789,10 @@ std::optional<size_t> TkxDataSet::indexOfSeq(uint64_t seq) const
 
 void *TkxDataSet::GetBookmark()
 {
-    if (!getActive() || m_rows.empty() || m_index >= m_rows.size())
+    if (!getActive() || rowCount() == 0 || m_index >= rowCount())
         return nullptr;
     uintptr_t token = g_nextBookmark++;
-    m_bookmarks[token] = m_rows[m_index].seq;
+    m_bookmarks[token] = row(m_index).seq;
     return reinterpret_cast<void *>(token);
 }
 
@@ -696,6 +806,7 @@ bool TkxDataSet::BookmarkValid(void *bookmark)
 
 void TkxDataSet::GotoBookmark(void *bookmark)
 {
+    const RecordMoveNotice notice(*this);
     checkActive();
     checkBrowseMode();
     if (!bookmark)
@@ -732,6 +843,7 @@ int32_t TkxDataSet::CompareBookmarks(void *bookmark1, void *bookmark2)
 
 bool TkxDataSet::Locate(KxStr keyFields, const KxVariant *keyValues, uint8_t options)
 {
+    const RecordMoveNotice notice(*this);
     checkActive();
     checkBrowseMode();
     std::vector<std::u16string> names = splitFieldList(viewOf(keyFields));
@@ -754,7 +866,7 @@ bool TkxDataSet::Locate(KxStr keyFields, const KxVariant *keyValues, uint8_t opt
     const bool partial = (options & KXRB_LOCATE_OPTION(loPartialKey)) != 0;
     fetchAll();
     const size_t saved = m_index;
-    for (size_t i = 0; i < m_rows.size(); ++i) {
+    for (size_t i = 0; i < rowCount(); ++i) {
         m_index = i;
         if (keyMatches(*fields[0], key, ci, partial)) {
             moveTo(i);
@@ -800,12 +912,12 @@ void TkxDataSet::Edit()
     if (m_state == State::Edit || m_state == State::Insert)
         return;
     fetchUntil(1);
-    if (m_rows.empty()) {
+    if (rowCount() == 0) {
         Insert();
         return;
     }
-    writeTarget(); // refuse read-only results before any change
-    fetchAll();    // no read statement stays open while the table is written
+    writeTarget();  // refuse read-only results before any change
+    holdAllRows(); // no read statement stays open while the table is written
     m_editBuffer = decode(m_rows[m_index].data);
     m_state = State::Edit;
     m_modified = false;
@@ -816,7 +928,7 @@ void TkxDataSet::Insert()
     checkActive();
     checkBrowseMode();
     writeTarget();
-    fetchAll();
+    holdAllRows();
     m_insertAt = m_rows.empty() ? 0 : m_index;
     m_editBuffer.assign(m_activeFields.size(), Value());
     m_state = State::Insert;
@@ -828,7 +940,7 @@ void TkxDataSet::Append()
     checkActive();
     checkBrowseMode();
     writeTarget();
-    fetchAll();
+    holdAllRows();
     m_insertAt = m_rows.size();
     m_editBuffer.assign(m_activeFields.size(), Value());
     m_state = State::Insert;
@@ -847,6 +959,7 @@ void TkxDataSet::Cancel()
 
 void TkxDataSet::Post()
 {
+    const RecordMoveNotice notice(*this);
     checkActive();
     if (m_state != State::Edit && m_state != State::Insert)
         return;
@@ -923,13 +1036,14 @@ void TkxDataSet::Post()
 
 void TkxDataSet::Delete()
 {
+    const RecordMoveNotice notice(*this);
     checkActive();
     if (m_state == State::Insert) {
         Cancel();
         return;
     }
     Cancel();
-    fetchAll();
+    holdAllRows();
     if (m_rows.empty())
         raiseDatabaseError(u"Nie można usunąć rekordu z pustego zbioru danych");
     WriteTarget t = writeTarget();
@@ -961,6 +1075,7 @@ void TkxDataSet::Delete()
 
 void TkxDataSet::Refresh()
 {
+    const RecordMoveNotice notice(*this);
     checkActive();
     checkBrowseMode();
     const size_t at = m_index;
@@ -969,20 +1084,20 @@ void TkxDataSet::Refresh()
     // usable only by position, so they are dropped like on Close.
     m_stmt.reset();
     SqliteStatement stmt = connection().prepare(selectStatement());
+    bindParameters(stmt);
     bindFields(stmt);
     m_stmt.emplace(std::move(stmt));
-    m_rows.clear();
+    resetRows();
     m_bookmarks.clear();
-    m_seqIndexDirty = true;
     invalidateCurrent();
     fetchUntil(at + 1);
-    if (m_rows.empty()) {
+    if (rowCount() == 0) {
         m_index = 0;
         m_bof = m_eof = true;
     } else {
-        m_index = std::min(at, m_rows.size() - 1);
+        m_index = std::min(at, rowCount() - 1);
         m_bof = bof && m_index == 0;
-        m_eof = eof && m_index + 1 >= m_rows.size();
+        m_eof = eof && m_index + 1 >= rowCount();
     }
 }
 
@@ -997,6 +1112,13 @@ void TkxDataSet::addObserver(DataSetObserver *o)
 void TkxDataSet::removeObserver(DataSetObserver *o)
 {
     m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), o), m_observers.end());
+}
+
+void TkxDataSet::notifyObservers(void (DataSetObserver::*event)(TkxDataSet &))
+{
+    std::vector<DataSetObserver *> observers = m_observers;
+    for (DataSetObserver *o : observers)
+        (o->*event)(*this);
 }
 
 void TkxDataSet::notifyActiveChanged()

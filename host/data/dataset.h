@@ -3,6 +3,10 @@
  * filled as the cursor advances, and offers the usual dataset operations on it.
  *
  * Cursor: the buffer is read lazily (RecordCount, Last and Locate read it to the end).
+ * It keeps a window of the rows last read, not the whole result, so that walking a large
+ * result needs the same memory as walking a small one: a move back past the window runs
+ * the SELECT again and steps to the row. Once the dataset edits, it keeps every row, so
+ * that the buffer stays in step with what it wrote.
  * BOF is set by First and by moving before the first row, EOF by moving past the last;
  * an empty result is BOF and EOF at once. RecNo counts from 1 (0 when empty).
  *
@@ -22,6 +26,7 @@
 #ifndef KXHOST_DATA_DATASET_H
 #define KXHOST_DATA_DATASET_H
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,12 +45,16 @@ class TkxDatabase;
 class TkxTransaction;
 class TkxDataSet;
 
-// Told when a dataset opens, closes or goes away (data sources watch their dataset).
+// Told when a dataset opens, closes or goes away (data sources watch their dataset), when
+// its current record may have moved or changed (navigation, Post, Delete, Refresh), and when
+// it ran its query again with new rows (a detail query following its master).
 class DataSetObserver
 {
   public:
     virtual void dataSetActiveChanged(TkxDataSet &dataSet) = 0;
     virtual void dataSetDestroyed(TkxDataSet &dataSet) = 0;
+    virtual void dataSetScrolled(TkxDataSet &) {}
+    virtual void dataSetRequeried(TkxDataSet &) {}
 
   protected:
     ~DataSetObserver() = default;
@@ -135,11 +144,17 @@ class TkxDataSet : public HostComponent
   protected:
     // The UTF-8 SQL the dataset runs, already in SQLite's dialect.
     virtual std::string selectStatement() const = 0;
+    // Binds the statement's parameters before it first runs (Open, Refresh); none by default.
+    virtual void bindParameters(SqliteStatement &) {}
+    void notifyObservers(void (DataSetObserver::*event)(TkxDataSet &));
     // Raises unless the dataset is open.
     void checkActive() const;
     void checkInactive(std::u16string_view operation) const;
 
   private:
+    // Tells the observers, when a navigation or write step ends normally, that the current
+    // record may have changed (dataSetScrolled).
+    class RecordMoveNotice;
     struct Row {
         uint64_t seq;
         std::string data; // encoded cells
@@ -153,7 +168,14 @@ class TkxDataSet : public HostComponent
     bool fetchRow();
     void fetchUntil(size_t count);
     void fetchAll();
-    size_t rowCount() const { return m_rows.size(); }
+    // Rows of the result read so far; row(i) brings row i into the window when it is not.
+    size_t rowCount() const { return m_holdAll ? m_rows.size() : m_rowsRead; }
+    const Row &row(size_t index) const;
+    // Runs the SELECT again with an empty window that starts at row `from`.
+    void readAgainFrom(size_t from);
+    // Every row in memory from now on (until Open, Close or Refresh): editing needs them.
+    void holdAllRows();
+    void resetRows();
     std::string encode(const std::vector<Value> &cells) const;
     std::vector<Value> decode(const std::string &data) const;
     void invalidateCurrent() { m_currentDecoded = SIZE_MAX; }
@@ -172,8 +194,16 @@ class TkxDataSet : public HostComponent
     std::vector<std::unique_ptr<TkxField>> m_allFields; // kept for the dataset's life
     std::vector<TkxField *> m_activeFields;             // those of the current result
     std::vector<ColumnOrigin> m_origins;
-    std::optional<SqliteStatement> m_stmt; // while rows remain to be read
-    std::vector<Row> m_rows;
+    // While rows remain to be read; it returns row m_stmtRow next, the row after the window.
+    std::optional<SqliteStatement> m_stmt;
+    size_t m_stmtRow = 0;
+    // The window: rows m_rowsBase .. m_rowsBase + m_rows.size() - 1 of the result. Row i
+    // carries the sequence number m_seqBase + i while the dataset has not edited.
+    std::deque<Row> m_rows;
+    size_t m_rowsBase = 0;
+    size_t m_rowsRead = 0;
+    bool m_holdAll = false;
+    uint64_t m_seqBase = 1;
     uint64_t m_nextSeq = 1;
     size_t m_index = 0;
     bool m_bof = true, m_eof = true;

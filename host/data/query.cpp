@@ -3,8 +3,11 @@
  */
 #include "data/query.h"
 
+#include <sqlite3.h>
+
 #include <cstring>
 
+#include "data/data_links.h"
 #include "data/database.h"
 #include "data/delimited_text.h"
 #include "data/sql_dialect.h"
@@ -14,16 +17,77 @@
 namespace kxhost
 {
 
+namespace detail
+{
+
+// The detail query's link to its master's data source: every change the source passes on
+// makes the query look at its parameters again.
+class MasterLink : public DataLinkBase
+{
+  public:
+    explicit MasterLink(TkxQuery &query) : m_query(query) {}
+    void activeChanged() override { m_query.masterChanged(); }
+    void recordChanged() override { m_query.masterChanged(); }
+    void dataSetChanged() override
+    {
+        // Also called when the source goes away (then there is none): the rows stay as they
+        // are, since this may run while the host tears its objects down.
+        if (dataSource())
+            m_query.masterChanged();
+    }
+
+  private:
+    TkxQuery &m_query;
+};
+
+namespace
+{
+
+void bindValue(SqliteStatement &s, int index, const Value &v)
+{
+    switch (v.kind) {
+    case Value::Kind::Null:
+        s.bindNull(index);
+        break;
+    case Value::Kind::Integer:
+        s.bindInt(index, v.i);
+        break;
+    case Value::Kind::Real:
+        s.bindDouble(index, v.r);
+        break;
+    case Value::Kind::Text:
+        s.bindText(index, v.bytes);
+        break;
+    case Value::Kind::Blob:
+        s.bindBlob(index, v.bytes.data(), v.bytes.size());
+        break;
+    }
+}
+
+} // namespace
+
+} // namespace detail
+
+TkxQuery::TkxQuery() : m_masterLink(std::make_unique<detail::MasterLink>(*this)) {}
+
+// The link goes first: it must not call back into a query that is going away.
+TkxQuery::~TkxQuery()
+{
+    m_masterLink.reset();
+}
+
 const KxClassDescriptor *TkxQuery::classDescriptor()
 {
     using Q = TkxQuery;
     static kxrb::ClassBuilder b(u"TkxQuery", u"kxHostData", TkxDataSet::classDescriptor());
-    static const KxClassDescriptor *d = b.property<&Q::getSQL, &Q::setSQL>(u"SQL")
-                                            .property<&Q::getSQLText, &Q::setSQLText>(u"SQLText")
-                                            .property<&Q::getPrepared>(u"Prepared")
-                                            .method<&Q::Prepare>(u"Prepare")
-                                            .implements<Q, IKXQuery>(IID_IKXQuery)
-                                            .build();
+    static const KxClassDescriptor *d =
+        b.property<&Q::getSQL, &Q::setSQL>(u"SQL")
+            .property<&Q::getSQLText, &Q::setSQLText>(u"SQLText")
+            .property<&Q::getPrepared>(u"Prepared")
+            .property<&Q::getDataSource, &Q::setDataSource>(u"DataSource")
+            .method<&Q::Prepare>(u"Prepare")
+            .implements<Q, IKXQuery>(IID_IKXQuery)
+            .build();
     return d;
 }
 
@@ -112,6 +176,83 @@ std::string TkxQuery::selectStatement() const
         text += m_sql[i];
     }
     return translateToSqlite(kxrb::utf16ToUtf8(text));
+}
+
+TDataSource *TkxQuery::masterSource() const
+{
+    return m_masterLink->dataSource();
+}
+
+void *TkxQuery::getDataSource() const
+{
+    return m_masterLink->getDataSource();
+}
+
+void TkxQuery::setDataSource(void *dataSource)
+{
+    // A query that followed itself, directly or through its details, would run forever.
+    const TDataSource *s = dynamic_cast<TDataSource *>(HostObject::fromReference(dataSource));
+    for (int depth = 0; s && s->dataSet() && depth < 64; ++depth) {
+        const auto *q = dynamic_cast<const TkxQuery *>(s->dataSet());
+        if (q == this)
+            raiseDatabaseError(u"Zapytanie '" + name() +
+                               u"' nie może być zbiorem nadrzędnym samego siebie");
+        s = q ? q->masterSource() : nullptr;
+    }
+    m_masterLink->setDataSource(dataSource);
+}
+
+Value TkxQuery::masterValue(std::u16string_view name) const
+{
+    const TDataSource *source = masterSource();
+    TkxDataSet *master = source && source->getEnabled() ? source->dataSet() : nullptr;
+    if (!master || !master->getActive())
+        return Value::null();
+    const TkxField *f = master->findField(name);
+    if (!f)
+        raiseDatabaseError(u"Zbiór nadrzędny '" + master->name() + u"' zapytania '" + this->name() +
+                           u"' nie ma pola '" + std::u16string(name) + u"'");
+    return master->fieldValue(f->index());
+}
+
+void TkxQuery::bindParameters(SqliteStatement &stmt)
+{
+    std::vector<std::pair<std::u16string, Value>> bound;
+    sqlite3_stmt *h = stmt.handle();
+    for (int i = 1, n = sqlite3_bind_parameter_count(h); i <= n; ++i) {
+        const char *p = sqlite3_bind_parameter_name(h, i);
+        if (!p || (*p != ':' && *p != '@'))
+            continue; // "?" parameters have no name to take a value from
+        std::u16string name = kxrb::utf8ToUtf16(p + 1);
+        Value v = masterSource() ? masterValue(name) : Value::null();
+        detail::bindValue(stmt, i, v);
+        bound.emplace_back(std::move(name), std::move(v));
+    }
+    m_boundParameters = std::move(bound);
+}
+
+void TkxQuery::masterChanged()
+{
+    if (!getActive() || m_requerying || m_boundParameters.empty())
+        return;
+    bool same = true;
+    for (const auto &[name, value] : m_boundParameters)
+        if (!(masterValue(name) == value)) {
+            same = false;
+            break;
+        }
+    if (same)
+        return;
+    // Closing and opening tell the data sources as usual; the announcement of new rows
+    // follows, so the library's pipeline rebuilds what it knows of the rows.
+    m_requerying = true;
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{m_requerying};
+    Close();
+    Open();
+    notifyObservers(&DataSetObserver::dataSetRequeried);
 }
 
 void KXRB_CALL TkxQuery::Prepare()

@@ -5,7 +5,15 @@
  * (the library's dialect, translated for SQLite when prepared) and implements IKXQuery:
  * every slot calls the same member as the by-name path, so both give identical results.
  * Published beyond TDataSet: SQL (the lines in delimited form), SQLText (the lines joined
- * by line breaks), Prepared, and the method Prepare.
+ * by line breaks), Prepared, DataSource, and the method Prepare.
+ *
+ * Master and detail: a query given a DataSource (the master's data source) binds each
+ * parameter :NAME of its SQL to the master's current value of the field NAME, as a typed
+ * SQLite binding (null while the master is closed or empty; a name the master lacks is an
+ * error). When the master's current record moves, or the master opens or closes, an open
+ * detail whose parameter values differ runs its query again and tells its data sources
+ * (dataSetRequeried), so data links and the library's pipelines over it see the new rows.
+ * Parameters of a query without a DataSource stay null.
  *
  * TkxTable ("TkxTable", same unit, under TDataSet) reads one table named by TableName
  * (checked against the catalogue) and deliberately offers no IKXQuery.
@@ -26,9 +34,18 @@
 namespace kxhost
 {
 
+class TDataSource;
+
+namespace detail
+{
+class MasterLink;
+}
+
 class TkxQuery : public TkxDataSet, public IKXQuery
 {
   public:
+    TkxQuery();
+    ~TkxQuery() override;
     const KxClassDescriptor *KXRB_CALL kxClass() const override { return classDescriptor(); }
     static const KxClassDescriptor *classDescriptor();
 
@@ -90,18 +107,33 @@ class TkxQuery : public TkxDataSet, public IKXQuery
     KxStr getSQLText() const;
     void setSQLText(KxStr text);
     bool getPrepared() const { return m_prepared; }
+    // The master's data source (a host reference; null for none). A source whose dataset is
+    // this query, or a detail of it, is refused.
+    void *getDataSource() const;
+    void setDataSource(void *dataSource);
 
     // ---- host side ----
     void setSqlLines(std::vector<std::u16string> lines);
     const std::vector<std::u16string> &sqlLines() const { return m_sql; }
+    TDataSource *masterSource() const;
 
   protected:
     std::string selectStatement() const override;
+    void bindParameters(SqliteStatement &stmt) override;
 
   private:
+    friend class detail::MasterLink;
     TkxField *ownField(void *reference) const;
+    // The master's current value for a parameter name (without its ":").
+    Value masterValue(std::u16string_view name) const;
+    // The master moved, opened, closed or read new rows.
+    void masterChanged();
     std::vector<std::u16string> m_sql;
     bool m_prepared = false;
+    std::unique_ptr<detail::MasterLink> m_masterLink;
+    // The parameters the current rows were read with, by name (":" left off).
+    std::vector<std::pair<std::u16string, Value>> m_boundParameters;
+    bool m_requerying = false;
 };
 
 class TkxTable : public TkxDataSet

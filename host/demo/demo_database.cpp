@@ -84,6 +84,16 @@ double round2(double x)
     return std::round(x * 100.0) / 100.0;
 }
 
+// The day each contractor was added: fixed dates, one every ninth day.
+const char *const kDateAddedUpdate =
+    "UPDATE KONTRAHENCI SET DATA_DODANIA = date('2023-01-01', '+' || (ID * 9) || ' days')";
+
+void storeSampleTemplates(SqliteConnection &db)
+{
+    for (const SampleTemplate &t : sampleTemplates())
+        storeTemplate(db, t.name, t.bytes);
+}
+
 } // namespace
 
 void createCompanyDemo(SqliteConnection &db)
@@ -94,7 +104,7 @@ CREATE TABLE KONTRAHENCI (
     ID INTEGER PRIMARY KEY, KOD VARCHAR(20) NOT NULL UNIQUE, NAZWA VARCHAR(120) NOT NULL,
     NIP VARCHAR(13), KOD_POCZTOWY VARCHAR(6), POCZTA VARCHAR(40), MIEJSCOWOSC VARCHAR(40),
     ULICA VARCHAR(60), NR_DOMU VARCHAR(10), NR_LOKALU VARCHAR(10), TELEFON VARCHAR(20),
-    EMAIL VARCHAR(80), DOSTAWCA BOOLEAN NOT NULL DEFAULT 0);
+    EMAIL VARCHAR(80), DOSTAWCA BOOLEAN NOT NULL DEFAULT 0, DATA_DODANIA DATE);
 CREATE TABLE TOWARY (
     ID INTEGER PRIMARY KEY, INDEKS VARCHAR(20) NOT NULL UNIQUE, NAZWA VARCHAR(120) NOT NULL,
     JM VARCHAR(10) NOT NULL, CENA NUMERIC(15,2) NOT NULL, STAWKA_VAT INTEGER NOT NULL,
@@ -153,6 +163,7 @@ CREATE TABLE RB_SZABLONY (
             s.bindInt(12, id % 5 == 0 ? 1 : 0);
             s.step();
         }
+        db.exec(kDateAddedUpdate);
     }
 
     struct Product {
@@ -255,9 +266,33 @@ CREATE TABLE RB_SZABLONY (
         }
     }
     // The sample templates (host/samples/), so that the demo database prints out of the box.
-    for (const SampleTemplate &t : sampleTemplates())
-        storeTemplate(db, t.name, t.bytes);
+    storeSampleTemplates(db);
     db.exec("COMMIT");
+}
+
+bool upgradeCompanyDemo(SqliteConnection &db)
+{
+    bool hasTable = false, hasDateAdded = false;
+    {
+        SqliteStatement s = db.prepare("SELECT name FROM pragma_table_info('KONTRAHENCI')");
+        while (s.step()) {
+            hasTable = true;
+            hasDateAdded = hasDateAdded || s.columnText(0) == "DATA_DODANIA";
+        }
+    }
+    if (!hasTable || hasDateAdded)
+        return false;
+    db.exec("BEGIN");
+    try {
+        db.exec("ALTER TABLE KONTRAHENCI ADD COLUMN DATA_DODANIA DATE");
+        db.exec(kDateAddedUpdate);
+        storeSampleTemplates(db);
+        db.exec("COMMIT");
+    } catch (...) {
+        db.exec("ROLLBACK");
+        throw;
+    }
+    return true;
 }
 
 void createSystemDemo(SqliteConnection &db)

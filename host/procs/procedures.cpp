@@ -3,9 +3,11 @@
  */
 #include "procs/procedures.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <type_traits>
-#include <unordered_map>
+#include <vector>
 
 #include "kxrb/object.hpp"
 #include "procs/addresses.h"
@@ -53,13 +55,97 @@ void assignAnsi(KxAnsiStr *result, std::string_view value)
     *result = s;
 }
 
-// Names are looked up on every call the library makes into the host (it caches nothing), so
-// the table is hashed and looked up by view, without building a key string.
-struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::u16string_view s) const { return std::hash<std::u16string_view>{}(s); }
+// Names are looked up on every call the library makes into the host (it caches nothing, and
+// a report makes dozens of calls per record), so the table is an open-addressing hash over
+// the names: one pass over the name both hashes it and, for a NUL-terminated name as the
+// resolver receives it, finds its end; a hit is then confirmed by length and one memcmp.
+class ProcedureTable
+{
+  public:
+    // FNV-1a over the code units.
+    static uint32_t step(uint32_t h, char16_t c) { return (h ^ c) * 16777619u; }
+    static constexpr uint32_t kSeed = 2166136261u;
+
+    const void *find(std::u16string_view name) const
+    {
+        uint32_t h = kSeed;
+        for (char16_t c : name)
+            h = step(h, c);
+        return findHashed(name, h);
+    }
+
+    const void *findZ(const char16_t *name) const
+    {
+        uint32_t h = kSeed;
+        const char16_t *p = name;
+        for (; *p; ++p)
+            h = step(h, *p);
+        return findHashed(std::u16string_view(name, size_t(p - name)), h);
+    }
+
+    // A null entry removes the name.
+    void set(std::u16string_view name, const void *entry)
+    {
+        auto it = std::find_if(m_names.begin(), m_names.end(),
+                               [&](const Named &n) { return n.name == name; });
+        if (it != m_names.end()) {
+            if (entry)
+                it->entry = entry;
+            else
+                m_names.erase(it);
+        } else if (entry) {
+            m_names.push_back({std::u16string(name), entry});
+        }
+        rebuild(); // registration happens at start-up; look-ups are what must be fast
+    }
+
+  private:
+    struct Named {
+        std::u16string name;
+        const void *entry;
+    };
+    struct Slot {
+        uint32_t hash = 0;
+        const Named *named = nullptr;
+    };
+
+    const void *findHashed(std::u16string_view name, uint32_t h) const
+    {
+        if (m_slots.empty())
+            return nullptr;
+        for (size_t i = h & m_mask;; i = (i + 1) & m_mask) {
+            const Slot &s = m_slots[i];
+            if (!s.named)
+                return nullptr;
+            if (s.hash == h && s.named->name.size() == name.size() &&
+                std::memcmp(s.named->name.data(), name.data(), name.size() * sizeof(char16_t)) == 0)
+                return s.named->entry;
+        }
+    }
+
+    void rebuild()
+    {
+        size_t capacity = 16;
+        while (capacity < m_names.size() * 4)
+            capacity *= 2;
+        m_slots.assign(capacity, Slot{});
+        m_mask = capacity - 1;
+        for (const Named &n : m_names) {
+            uint32_t h = kSeed;
+            for (char16_t c : n.name)
+                h = step(h, c);
+            size_t i = h & m_mask;
+            while (m_slots[i].named)
+                i = (i + 1) & m_mask;
+            m_slots[i] = {h, &n};
+        }
+    }
+
+    // The slots point into m_names; they are rebuilt after every change to it.
+    std::vector<Named> m_names;
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
 };
-using ProcedureTable = std::unordered_map<std::u16string, const void *, NameHash, std::equal_to<>>;
 
 ProcedureTable &table();
 
@@ -295,7 +381,7 @@ namespace
 // Each entry is checked against the SDK's type of its procedure.
 #define KXHOST_ENTRY(id)                                                                           \
     static_assert(std::is_same_v<decltype(&hp::id), KxHP_##id>, "entry " #id " of wrong shape");   \
-    m.emplace(std::u16string(names::id), reinterpret_cast<const void *>(&hp::id));
+    m.set(names::id, reinterpret_cast<const void *>(&hp::id));
 
 ProcedureTable &table()
 {
@@ -352,20 +438,17 @@ ProcedureTable &table()
 
 const void *hostProcedureEntry(std::u16string_view name)
 {
-    auto &t = table();
-    auto it = t.find(name);
-    return it == t.end() ? nullptr : it->second;
+    return table().find(name);
+}
+
+const void *hostProcedureEntryZ(const char16_t *name)
+{
+    return table().findZ(name);
 }
 
 void registerHostProcedure(std::u16string_view name, const void *entry)
 {
-    auto &t = table();
-    if (!entry) {
-        if (auto it = t.find(name); it != t.end())
-            t.erase(it);
-        return;
-    }
-    t.insert_or_assign(std::u16string(name), entry);
+    table().set(name, entry);
 }
 
 } // namespace kxhost

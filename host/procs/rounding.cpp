@@ -39,10 +39,41 @@ KxCurrency signedResult(u128 magnitude, bool negative)
 // take their shortest exact decimal (922337203685477.5 keeps its 16 digits). A value that
 // is no double at all is a genuine 80-bit one and keeps the 19 digits of that format,
 // enough for every currency amount converted to it.
+// Powers of ten a double holds exactly.
+constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The usual amount is a short decimal on its double: the first r / 10^k that gives the double
+// back exactly has at most 15 digits, and it is the 15-digit decimal the general path below
+// finds (15-digit decimals lie further apart than doubles, so no other one is that close).
+// Rounding runs once per printed amount; this spares it the text conversions.
+bool shortDecimalDigits(double d, std::string &digits, int &exponent)
+{
+    if (!(d >= 1e-6 && d < 1e15))
+        return false;
+    for (int k = 0; k < 16; ++k) {
+        const double scaled = d * kPow10[k];
+        if (scaled >= 1e15)
+            return false;
+        const double r = std::nearbyint(scaled);
+        if (r / kPow10[k] != d)
+            continue;
+        char buf[24];
+        auto res = std::to_chars(buf, buf + sizeof buf, uint64_t(r));
+        digits.assign(buf, res.ptr);
+        exponent = int(res.ptr - buf) - 1 - k;
+        return true;
+    }
+    return false;
+}
+
 int decimalDigits(long double mag, std::string &digits)
 {
     char buf[64];
     double d = static_cast<double>(mag);
+    if (int exponent = 0;
+        static_cast<long double>(d) == mag && shortDecimalDigits(d, digits, exponent))
+        return exponent;
     if (std::isfinite(d) && static_cast<long double>(d) == mag) {
         std::snprintf(buf, sizeof buf, "%.14e", d);
         double decimal = std::strtod(buf, nullptr);

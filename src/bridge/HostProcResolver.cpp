@@ -59,28 +59,21 @@ TkxProcResolver CurrentResolver()
     return g_resolver;
 }
 
-void *ResolveHostProc(std::u16string_view name)
+void *ResolveHostProcTerminated(const char16_t *name)
 {
     KxVariant v;
     kxVariantInit(&v);
-    if (!g_resolver) {
-        kxVariantSetInteger(&v, kNoProcedureMarker);
-    } else {
-        // The name goes over with one explicit NUL appended, so it ends in two NUL units.
-        // Every late-bound call resolves its procedure anew, so the usual short names are
-        // copied on the stack rather than into a new string.
-        char16_t local[64];
-        std::u16string longName;
-        const char16_t *z = local;
-        if (name.size() + 2 <= std::size(local)) {
-            std::copy(name.begin(), name.end(), local);
-            local[name.size()] = local[name.size() + 1] = u'\0';
-        } else {
-            longName.assign(name);
-            longName.push_back(u'\0');
-            z = longName.c_str();
-        }
-        g_resolver(z, &v);
+    if (!g_resolver)
+        return nullptr; // the marker 10 that an empty slot stands for: no procedure
+    g_resolver(name, &v);
+    // The usual answer, an address as a pointer-sized integer, needs no conversion.
+    if (v.vt == kxvarNativeInt) {
+#if UINTPTR_MAX > 0xFFFFFFFFu
+        const intptr_t address = intptr_t(v.vInt64);
+#else
+        const intptr_t address = intptr_t(v.vInteger);
+#endif
+        return address == kNoProcedureMarker ? nullptr : reinterpret_cast<void *>(address);
     }
     struct Clear {
         KxVariant &v;
@@ -89,6 +82,23 @@ void *ResolveHostProc(std::u16string_view name)
     if (equalsMarker(v))
         return nullptr;
     return reinterpret_cast<void *>(toAddress(v));
+}
+
+void *ResolveHostProc(std::u16string_view name)
+{
+    if (!g_resolver)
+        return nullptr;
+    // The name goes over with one explicit NUL appended, so it ends in two NUL units. The
+    // usual short names are copied on the stack rather than into a new string.
+    char16_t local[64];
+    if (name.size() + 2 <= std::size(local)) {
+        std::copy(name.begin(), name.end(), local);
+        local[name.size()] = local[name.size() + 1] = u'\0';
+        return ResolveHostProcTerminated(local);
+    }
+    std::u16string longName(name);
+    longName.push_back(u'\0');
+    return ResolveHostProcTerminated(longName.c_str());
 }
 
 } // namespace kx

@@ -5,6 +5,7 @@
 // resolver registered late is seen by objects created before it.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "kxrb/exports.h"
@@ -20,9 +21,29 @@ TkxProcResolver CurrentResolver();
 // raises the variant conversion error.
 void *ResolveHostProc(std::u16string_view name);
 
+// The same for a name that already ends in the two NUL units the resolver is handed.
+void *ResolveHostProcTerminated(const char16_t *name);
+
+// A procedure name written in the code, stored with its second NUL, so that resolving it
+// copies nothing (every late-bound property access resolves its procedure again).
+template <size_t N> struct ProcName {
+    char16_t chars[N + 1]{};
+    consteval ProcName(const char16_t (&s)[N])
+    {
+        for (size_t i = 0; i < N; ++i)
+            chars[i] = s[i];
+    }
+};
+
 template <class Fn> Fn ResolveHostProcAs(std::u16string_view name)
 {
     return reinterpret_cast<Fn>(ResolveHostProc(name));
+}
+
+// ResolveHostProcAs<KxHP_ZAOK, u"ZAOK">().
+template <class Fn, ProcName Name> Fn ResolveHostProcAs()
+{
+    return reinterpret_cast<Fn>(ResolveHostProcTerminated(Name.chars));
 }
 
 } // namespace kx

@@ -134,8 +134,11 @@ bool parseInteger(std::u16string_view text, int64_t &out)
     return rtl::TryStrToInt64(text, out);
 }
 
+// The kinds the host usually answers with take a direct path; the rest convert as variants.
 int32_t toInt32(const KxVariant &v)
 {
+    if (v.vt == kxvarInteger)
+        return v.vInteger;
     return View(v)->toInt();
 }
 int64_t toInt64(const KxVariant &v)
@@ -144,23 +147,37 @@ int64_t toInt64(const KxVariant &v)
 }
 bool toBool(const KxVariant &v)
 {
+    if (v.vt == kxvarBoolean)
+        return v.vBoolean != 0;
     return View(v)->toBool();
 }
 double toDouble(const KxVariant &v)
 {
+    if (v.vt == kxvarDouble)
+        return v.vDouble;
     return View(v)->toDouble();
 }
 KxCurrency toCurrency(const KxVariant &v)
 {
+    if (v.vt == kxvarCurrency)
+        return v.vCurrency;
     return View(v)->toCurrency().units;
 }
 KxDateTime toDateTime(const KxVariant &v)
 {
+    if (v.vt == kxvarDate)
+        return v.vDate;
     return View(v)->toDate();
 }
 std::u16string toText(const KxVariant &v)
 {
     return View(v)->toString().str();
+}
+rtl::String toString(const KxVariant &v)
+{
+    if (v.vt == kxvarUString)
+        return rtl::String::fromKx(v.vUString);
+    return View(v)->toString();
 }
 
 void *toPointer(const KxVariant &v)

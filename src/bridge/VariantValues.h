@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kxrb/types.h"
+#include "rtl/ustring.h"
 
 namespace kx::variants
 {
@@ -41,6 +42,8 @@ double toDouble(const KxVariant &v);
 KxCurrency toCurrency(const KxVariant &v);
 KxDateTime toDateTime(const KxVariant &v);
 std::u16string toText(const KxVariant &v);
+// The same as a String: a UTF-16 text variant hands over its text without a copy.
+rtl::String toString(const KxVariant &v);
 // An address carried as an integer (objects and pointers); 0 for empty.
 void *toPointer(const KxVariant &v);
 } // namespace kx::variants

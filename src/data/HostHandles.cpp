@@ -34,7 +34,7 @@ template <detail::NameLiteral Name> kxrb::Variant read(void *obj)
 
 template <detail::NameLiteral Name> rtl::String readText(void *obj)
 {
-    return rtl::String(toText(*read<Name>(obj).get()));
+    return toString(*read<Name>(obj).get());
 }
 
 template <detail::NameLiteral Name> void write(void *obj, const kxrb::Variant &value)

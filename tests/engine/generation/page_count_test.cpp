@@ -63,6 +63,17 @@ TEST(PageCount, CountingByRecordsGivesTheLaidOutPages)
         {"footer not on the last page", 2 * perPage + 3,
          [](ListReport &l) { l.footer->SetPrintOnLastPage(false); }},
         {"detail taller than the body", 3, [](ListReport &l) { l.detail->SetmmHeight(400000); }},
+        // Records break at the page bottom between their two rows of texts (one page fewer
+        // than moving them whole).
+        {"detail that breaks between its components", 3 * perPage - 1,
+         [](ListReport &l) {
+             l.report->EnsureBand<TppTitleBand>()->SetmmHeight(6000);
+             l.detail->SetmmHeight(10000);
+             l.detail->SetKeepTogether(false);
+             auto *second = l.detail->Add<TppLabel>();
+             second->SetCaption(rtl::String(u"second row"));
+             second->SetBounds(0, 6, 40, 4);
+         }},
         {"detail hidden", 2 * perPage, [](ListReport &l) { l.detail->SetVisible(false); }},
         // Report code of the pipeline may change the layout between records; the walk still
         // runs it and reads the band on every record.

@@ -79,6 +79,11 @@ TEST_F(PrintCommandTest, BadInputGivesOneLineAndExitCodeTwo)
         {"print", "kxhost: usage: kxhost print NAME [--device DEVICE] [--out FILE] ...\n"},
         {"preview Brak --device PDF", "kxhost: preview takes no print options\n"},
         {"list --search X", "kxhost: print options belong to print\n"},
+        {"print Brak --search A --search-file x.txt",
+         "kxhost: --search and --search-file exclude each other\n"},
+        {"print Brak --search-file /nie/ma/pliku.txt",
+         "kxhost: cannot read the search file '/nie/ma/pliku.txt'\n"},
+        {"print Brak --zapytaj", "kxhost: unknown option --zapytaj\n"},
     };
     for (const auto &c : cases) {
         auto [code, err] = run(c.args);
@@ -310,6 +315,138 @@ TEST_F(PrintCommandTest, VerboseLogsTheHostHooksInTheOrderOfThePrint)
         run("print 'Lista kontrahentów' --device PDF --out '" + file("l.pdf") + "'");
     EXPECT_EQ(quietCode, 0);
     EXPECT_EQ(quiet, "");
+}
+
+// Every sample prints on each output without a word on standard error. On Screen the invoice
+// would ask its question, so it gets its answer.
+TEST_F(PrintCommandTest, SamplesPrintWithoutWarningsOnEveryDevice)
+{
+    const std::string answers = file("odpowiedzi.txt");
+    std::ofstream(answers) << "<Uwagi na fakturze>=Bez uwag\n";
+    for (const char *name :
+         {"Lista kontrahentów", "Faktura VAT", "Dokument tekstowy", "Faktury w okresie"})
+        for (const char *device : {"PDF", "ReportTextFile", "Screen"}) {
+            auto [code, err] =
+                run("print '" + std::string(name) + "' --device " + device + " --out '" +
+                        file("wydruk") + "' --answers '" + answers + "'",
+                    "QT_QPA_PLATFORM=offscreen");
+            EXPECT_EQ(code, 0) << name << " on " << device;
+            EXPECT_EQ(err, "") << name << " on " << device;
+        }
+}
+
+// Several invoices: each on its own page with its own customer, lines and total (the lines'
+// query follows the invoice), and the place of issue from the template's parameter or --param.
+TEST_F(PrintCommandTest, SeveralInvoicesEachWithItsOwnLines)
+{
+    const struct {
+        const char *number, *customer, *line, *total;
+    } invoices[] = {
+        {"FV/1/01/2024", "Hurtownia Handlowa \"Wójcik\" Sp. z o.o.", "Rura akrylowa 48",
+         "591 073,50"},
+        {"FV/2/01/2024", nullptr, "Klej LED 48", "499 914,83"},
+        {"FV/3/01/2024", "Biuro Stolarska \"Kowalski\" Sp. z o.o.", "Rura LED 57", "167 043,93"},
+        {"FV/4/01/2024", nullptr, "Śruba LED 51", "582 237,67"},
+    };
+    const struct {
+        std::string args;
+        const char *place;
+    } runs[] = {
+        {"", "Warszawa"},
+        {" --param MiejsceWystawienia=Kraków", "Kraków"},
+    };
+    for (const auto &r : runs) {
+        const std::string pdf = file("faktury.pdf");
+        auto [code, err] =
+            run("print 'Faktura VAT' --out '" + pdf +
+                "' --search FAKTURY.DATA_WYSTAWIENIA=2024-01-01,2024-01-05" + r.args);
+        ASSERT_EQ(code, 0) << err;
+        const std::string text = output("pdftotext -layout '" + pdf + "' - | sed 's/\xc2\xa0/ /g'");
+        std::vector<std::string> pages;
+        std::stringstream all(text);
+        for (std::string page; std::getline(all, page, '\f');)
+            if (page.find("Faktura VAT nr") != std::string::npos)
+                pages.push_back(page);
+        ASSERT_EQ(pages.size(), std::size(invoices)) << text;
+        for (size_t i = 0; i < pages.size(); ++i) {
+            const auto &inv = invoices[i];
+            for (const char *e : {inv.number, inv.customer, inv.line, inv.total, r.place})
+                if (e)
+                    EXPECT_NE(pages[i].find(e), std::string::npos) << e << "\n" << pages[i];
+            // No other invoice's lines on the page.
+            for (const auto &other : invoices)
+                if (&other != &inv)
+                    EXPECT_EQ(pages[i].find(other.line), std::string::npos) << other.line << "\n"
+                                                                            << pages[i];
+        }
+    }
+    // By default the template's own search value: the first invoice alone.
+    auto [code, err] = run("print 'Faktura VAT' --out '" + file("f.pdf") + "'");
+    ASSERT_EQ(code, 0) << err;
+    EXPECT_EQ(output("pdfinfo '" + file("f.pdf") + "' | grep Pages"), "Pages:           1\n");
+}
+
+// The contractor list narrowed by its search fields: the town ("like", starting with), the
+// name with a quote in it (a literal, nothing more), and the day added with a relative keyword
+// (a few contractors are moved into the current month first, the keyword counts from today).
+TEST_F(PrintCommandTest, ContractorListNarrowedBySearchFields)
+{
+    const std::string db = file("db");
+    std::filesystem::create_directories(db);
+    ASSERT_EQ(run("--db '" + db + "' list").first, 0);
+    ASSERT_EQ(std::system(("sqlite3 '" + db +
+                           "/firma.db' \"UPDATE KONTRAHENCI SET DATA_DODANIA = "
+                           "date('now','localtime','start of month') WHERE ID IN (7, 28);\"")
+                              .c_str()),
+              0);
+    const std::string searchFile = file("szukaj.txt");
+    std::ofstream(searchFile) << "KONTRAHENCI.MIEJSCOWOSC=Kra\n";
+    const struct {
+        std::string search;
+        std::vector<std::string> printed, notPrinted;
+        const char *count;
+    } cases[] = {
+        {"--search-file '" + searchFile + "'", {"K0007", "K0028", "K0032"}, {"K0001"}, "3"},
+        {"--search KONTRAHENCI.DATA_DODANIA=AKT_MIESIAC", {"K0007", "K0028"}, {"K0032"}, "2"},
+        {"--search 'KONTRAHENCI.DATA_DODANIA=2023-01-01,2023-01-20'",
+         {"K0001", "K0002"},
+         {"K0003"},
+         "2"},
+        {"--search \"KONTRAHENCI.NAZWA=x' OR 1=1 --\"", {}, {"K0001"}, "0"},
+        {"", {"K0001", "K0040"}, {}, "40"},
+    };
+    for (const auto &c : cases) {
+        const std::string pdf = file("lista.pdf");
+        auto [code, err] =
+            run("--db '" + db + "' print 'Lista kontrahentów' --out '" + pdf + "' " + c.search);
+        ASSERT_EQ(code, 0) << c.search << ": " << err;
+        const std::string text = output("pdftotext -layout '" + pdf + "' -");
+        for (const std::string &e : c.printed)
+            EXPECT_NE(text.find(e), std::string::npos) << c.search << ": " << e << "\n" << text;
+        for (const std::string &e : c.notPrinted)
+            EXPECT_EQ(text.find(e), std::string::npos) << c.search << ": " << e << "\n" << text;
+        EXPECT_NE(text.find(" " + std::string(c.count) + "\n"), std::string::npos)
+            << c.search << "\n"
+            << text;
+    }
+}
+
+// A company database made before the contractors had DATA_DODANIA is brought up to date on
+// open: the list prints and its date field works.
+TEST_F(PrintCommandTest, OlderDemoDatabaseIsUpgraded)
+{
+    const std::string db = file("db");
+    std::filesystem::create_directories(db);
+    ASSERT_EQ(run("--db '" + db + "' list").first, 0);
+    ASSERT_EQ(std::system(("sqlite3 '" + db +
+                           "/firma.db' \"ALTER TABLE KONTRAHENCI DROP COLUMN DATA_DODANIA;\"")
+                              .c_str()),
+              0);
+    auto [code, err] = run("--db '" + db + "' print 'Lista kontrahentów' --out '" + file("l.pdf") +
+                           "' --search KONTRAHENCI.DATA_DODANIA=2023-01-01,2023-01-20");
+    ASSERT_EQ(code, 0) << err;
+    EXPECT_NE(output("pdftotext -layout '" + file("l.pdf") + "' -").find("K0002"),
+              std::string::npos);
 }
 
 #endif
