@@ -166,6 +166,7 @@ int TppPrintDialog::ShowModal()
     QDialog dialog;
     dialog.setObjectName(QStringLiteral("ppPrintDialog"));
     dialog.setWindowTitle(QStringLiteral("Drukowanie"));
+    dialog.setMinimumWidth(420);
     auto *form = new QFormLayout;
 
     auto *device = new QComboBox(&dialog);

@@ -101,6 +101,9 @@ TEST_F(PrintDialogTest, StartsFromTheReportAndHandsBackTheChoices)
         device->setCurrentIndex(device->findText(QStringLiteral("ReportTextFile")));
         file->setText(QString::fromStdU16String(chosen.u16string()));
         seen = true;
+        // With KXRB_SCREENSHOT_DIR set it also leaves a picture of the dialog as shown.
+        if (const QString shots = qEnvironmentVariable("KXRB_SCREENSHOT_DIR"); !shots.isEmpty())
+            w->grab().save(shots + QStringLiteral("/print_dialog.png"));
         press(w, QStringLiteral("OK"));
     });
     EXPECT_EQ(dialog.ShowModal(), mrOk);
