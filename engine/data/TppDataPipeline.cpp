@@ -276,6 +276,7 @@ void TppDataPipeline::RebuildFields()
 
 void TppDataPipeline::Open()
 {
+    ForgetRecordReads();
     // A source opened by someone else still needs the pipeline's own opening steps.
     if (m_opened && Active())
         return;
@@ -304,6 +305,7 @@ void TppDataPipeline::Close()
 
 void TppDataPipeline::ResetState()
 {
+    ForgetRecordReads();
     m_bof = m_eof = m_noRecords = true;
     m_rangeEnded = false;
     m_recordNo = 0;
@@ -433,7 +435,33 @@ void TppDataPipeline::UpdateState()
 
 void TppDataPipeline::RecordPositionChanged()
 {
+    ForgetRecordReads();
     fire(OnRecordPositionChange);
+}
+
+void TppDataPipeline::ForgetRecordReads()
+{
+    m_recordReads.clear();
+    m_recordActive = -1;
+}
+
+bool TppDataPipeline::RecordActive()
+{
+    if (m_recordActive < 0)
+        m_recordActive = Active() ? 1 : 0;
+    return m_recordActive != 0;
+}
+
+rtl::Variant TppDataPipeline::RecordFieldValue(const rtl::String &fieldName)
+{
+    for (const RecordRead &r : m_recordReads)
+        if (r.fieldName.view() == fieldName.view())
+            return r.value;
+    rtl::Variant v = GetFieldValue(fieldName);
+    // A band prints a handful of fields; a list that long is a component asking many names.
+    if (m_recordReads.size() < 16)
+        m_recordReads.push_back({fieldName, v});
+    return v;
 }
 
 void TppDataPipeline::fire(const TppNotifyEvent &event)

@@ -220,6 +220,14 @@ class TppDataPipeline : public rtl::TComponent
     // The source's field names, in order.
     virtual void GetFieldNames(rtl::TStrings &list);
 
+    // ---- reads shared by the components that print one record ----
+    // Active, asked of the source once per record position: every data-aware component of a
+    // band asks it before it reads its field, on the same record.
+    bool RecordActive();
+    // GetFieldValue, read from the source once per record position and field name (spelled
+    // the same): the text of a field and a total over it print from one read.
+    rtl::Variant RecordFieldValue(const rtl::String &fieldName);
+
     // ---- bookmarks ----
     TppBookmark GetBookmark();
     void GotoBookmark(const TppBookmark &bookmark);
@@ -287,6 +295,9 @@ class TppDataPipeline : public rtl::TComponent
     // instead of asking the source again for every value).
     bool NoRecords() const { return m_noRecords; }
     void RecordPositionChanged();
+    // Forgets what RecordActive and RecordFieldValue keep: the record moved or was written,
+    // or the source changed under the pipeline. Every move of the pipeline does it.
+    void ForgetRecordReads();
     void Notification(rtl::TComponent *component, rtl::TOperation operation) override;
 
     // For field readers: the field definition (null when unknown).
@@ -309,6 +320,13 @@ class TppDataPipeline : public rtl::TComponent
     TppRangeEndType m_rangeEnd = reLastRecord;
     int32_t m_rangeEndCount = 0;
     bool m_skipWhenNoRecords = false;
+
+    struct RecordRead {
+        rtl::String fieldName;
+        rtl::Variant value;
+    };
+    std::vector<RecordRead> m_recordReads;
+    int8_t m_recordActive = -1; // -1: not asked on this record
 
     // The field found by the last FieldByName: the same name asked again skips the search.
     mutable TppField *m_lastField = nullptr;

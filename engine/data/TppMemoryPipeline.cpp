@@ -92,6 +92,7 @@ void TppMemoryPipeline::GetFieldAsStream(const rtl::String &fieldName, rtl::TStr
 
 void TppMemoryPipeline::SetFieldValue(const rtl::String &fieldName, const rtl::Variant &value)
 {
+    ForgetRecordReads();
     const int32_t c = columnOf(fieldName);
     if (c < 0 || m_current < 0 || m_current >= RowCount())
         throw EDataError(u"Potok danych " + UserName() + u" nie ma bieżącego rekordu z polem " +
@@ -103,6 +104,7 @@ bool TppMemoryPipeline::Locate(const rtl::String &fieldName, const rtl::Variant 
                                TppLocateOptions options)
 {
     ++m_locateCount;
+    ForgetRecordReads();
     const int32_t c = columnOf(fieldName);
     if (!m_open || c < 0)
         return false;

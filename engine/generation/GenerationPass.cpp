@@ -168,7 +168,8 @@ const detail::BandPlan &ReportGenerator::Pass::planOf(TppBand *band)
         }
     if (plan && int(plan->owned.size()) == n) {
         int i = 0;
-        while (i < n && plan->owned[size_t(i)] == band->Components(i))
+        while (i < n && plan->owned[size_t(i)] == band->Components(i) &&
+               plan->classes[size_t(i)] == band->Components(i)->ClassType())
             ++i;
         if (i == n)
             return *plan;
@@ -179,12 +180,14 @@ const detail::BandPlan &ReportGenerator::Pass::planOf(TppBand *band)
         plan->band = band;
     }
     plan->owned.resize(size_t(n));
+    plan->classes.resize(size_t(n));
     plan->printable.resize(size_t(n));
     plan->subReports.resize(size_t(n));
     for (int i = 0; i < n; ++i) {
         rtl::TComponent *owned = band->Components(i);
         auto *c = dynamic_cast<TppComponent *>(owned);
         plan->owned[size_t(i)] = owned;
+        plan->classes[size_t(i)] = owned->ClassType();
         plan->printable[size_t(i)] = c;
         plan->subReports[size_t(i)] = dynamic_cast<TppSubReport *>(c);
     }
@@ -409,15 +412,18 @@ void ReportGenerator::Pass::placeParts(std::vector<DrawCommand> &cmds,
         const Micron avail = frame.bodyBottom - y;
         const bool fresh = !pageHasBands;
         Micron breakAt = height;
-        // A page too small for anything takes the rest as it is (no page can do better).
-        if (height - start > avail && !(fresh && avail <= 0))
+        // The rest fits, or the page is too small for anything: then it takes the rest as it
+        // is, as no page can do better.
+        if (height - start > avail && !(fresh && avail <= 0)) {
+            // On a page with no other band this lies below start: the loop always ends.
             breakAt = std::min(height, detail::findBreak(unbreakable, start, start + avail, fresh));
-        if (breakAt <= start) {
-            // Nothing of it fits below the bands already on this page.
-            newPage();
-            if (stopped)
-                return;
-            continue;
+            if (breakAt <= start) {
+                // Nothing of it fits below the bands already on this page.
+                newPage();
+                if (stopped)
+                    return;
+                continue;
+            }
         }
         notePiece(y, start, content);
         if (!measure && page) {

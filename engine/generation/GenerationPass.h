@@ -18,6 +18,7 @@
 // Internal to the generation; ReportGenerator.h is the interface.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -56,6 +57,9 @@ struct LaidSlot {
 struct BandPlan {
     const TppBand *band = nullptr;
     std::vector<rtl::TComponent *> owned;
+    // With the addresses: a component freed during the print and another made at the same
+    // address must not inherit its plan.
+    std::vector<const KxClassDescriptor *> classes;
     std::vector<TppComponent *> printable;  // per owned component, null when not printable
     std::vector<TppSubReport *> subReports; // per owned component, null when not a subreport
 };
@@ -150,7 +154,7 @@ struct ReportGenerator::Pass {
     void ensurePage();
     void reprintGroupHeaders();
 
-    std::vector<detail::BandPlan> plans;
+    std::deque<detail::BandPlan> plans; // a deque: plans handed out stay where they are
     const detail::BandPlan &planOf(TppBand *band);
     Micron layoutBand(TppBand *band, std::vector<detail::PlacedSub> &subs);
     void shiftStretched(TppBand *band, std::vector<detail::PlacedSub> &subs, Micron &height);

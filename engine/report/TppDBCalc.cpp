@@ -37,11 +37,12 @@ void TppDBCalc::Reset()
 void TppDBCalc::Accumulate()
 {
     TppDataPipeline *p = DataPipeline();
-    if (!p || DataField().isEmpty() || !p->Active() || p->RecordNo() == 0)
+    if (!p || DataField().isEmpty() || !p->RecordActive() || p->RecordNo() == 0)
         return;
     // A null field gives an empty (or null) value: the value alone tells, without a second
-    // trip to the pipeline's source for every record.
-    rtl::Variant v = p->GetFieldValue(DataField());
+    // trip to the pipeline's source for every record. The value is the one the field's text
+    // on the same record prints (one read per record).
+    rtl::Variant v = p->RecordFieldValue(DataField());
     if (v.isEmpty() || v.isNull())
         return;
     m_valueType = p->GetFieldDataType(DataField());

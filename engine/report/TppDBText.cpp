@@ -21,7 +21,8 @@ rtl::String TppDBText::GetText()
 rtl::String fieldDisplayText(TppDataPipeline *pipeline, const rtl::String &fieldName,
                              const rtl::String &displayFormat)
 {
-    if (!pipeline || fieldName.isEmpty() || !pipeline->Active() || pipeline->RecordNo() == 0)
+    // Active and the value are the record's, shared by every component printing it.
+    if (!pipeline || fieldName.isEmpty() || !pipeline->RecordActive() || pipeline->RecordNo() == 0)
         return rtl::String();
     const TppDataType type = pipeline->GetFieldDataType(fieldName);
     switch (type) {
@@ -34,7 +35,7 @@ rtl::String fieldDisplayText(TppDataPipeline *pipeline, const rtl::String &field
     case dtGraphic:
         return rtl::String();
     default:
-        return FormatValue(displayFormat, pipeline->GetFieldValue(fieldName), type);
+        return FormatValue(displayFormat, pipeline->RecordFieldValue(fieldName), type);
     }
 }
 

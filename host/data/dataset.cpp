@@ -520,11 +520,26 @@ std::string TkxDataSet::encode(const std::vector<Value> &cells) const
 std::vector<Value> TkxDataSet::decode(const std::string &data) const
 {
     std::vector<Value> cells;
-    cells.reserve(m_activeFields.size());
+    decodeInto(data, cells);
+    return cells;
+}
+
+void TkxDataSet::decodeInto(const std::string &data, std::vector<Value> &cells) const
+{
+    // The cells are overwritten in place: the current record is decoded at every move, and
+    // its texts reuse the storage of the record before.
+    cells.resize(m_activeFields.size());
+    size_t count = 0;
     size_t p = 0;
     while (p < data.size()) {
-        Value v;
+        if (count == cells.size())
+            cells.emplace_back();
+        Value &v = cells[count++];
         v.kind = Value::Kind(uint8_t(data[p++]));
+        v.i = 0;
+        v.r = 0;
+        if (v.kind != Value::Kind::Text && v.kind != Value::Kind::Blob)
+            v.bytes.clear();
         switch (v.kind) {
         case Value::Kind::Null:
             break;
@@ -545,9 +560,8 @@ std::vector<Value> TkxDataSet::decode(const std::string &data) const
             break;
         }
         }
-        cells.push_back(std::move(v));
     }
-    return cells;
+    cells.resize(count);
 }
 
 const Value &TkxDataSet::fieldValue(int32_t index) const
@@ -559,7 +573,7 @@ const Value &TkxDataSet::fieldValue(int32_t index) const
     if (m_index >= rowCount())
         return null; // an empty result reads as nulls
     if (m_currentDecoded != m_index) {
-        m_current = decode(row(m_index).data);
+        decodeInto(row(m_index).data, m_current);
         m_currentDecoded = m_index;
     }
     return size_t(index) < m_current.size() ? m_current[size_t(index)] : null;
@@ -916,7 +930,7 @@ void TkxDataSet::Edit()
         Insert();
         return;
     }
-    writeTarget();  // refuse read-only results before any change
+    writeTarget(); // refuse read-only results before any change
     holdAllRows(); // no read statement stays open while the table is written
     m_editBuffer = decode(m_rows[m_index].data);
     m_state = State::Edit;

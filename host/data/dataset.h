@@ -178,6 +178,7 @@ class TkxDataSet : public HostComponent
     void resetRows();
     std::string encode(const std::vector<Value> &cells) const;
     std::vector<Value> decode(const std::string &data) const;
+    void decodeInto(const std::string &data, std::vector<Value> &cells) const;
     void invalidateCurrent() { m_currentDecoded = SIZE_MAX; }
     std::optional<size_t> indexOfSeq(uint64_t seq) const;
     void checkBrowseMode();

@@ -240,6 +240,12 @@ std::u16string TkxField::text() const
 
 KxStr TkxField::getAsString() const
 {
+    // A stored text is converted straight into the result, without a text of its own in
+    // between: reading texts is what a report does on every record.
+    const Value &v = value();
+    if (v.kind == Value::Kind::Blob ||
+        (v.kind == Value::Kind::Text && !isDateTimeFieldType(m_type.type)))
+        return newTextUtf8(v.bytes);
     return newText(text());
 }
 void TkxField::setAsString(KxStr value)

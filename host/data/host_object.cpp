@@ -4,6 +4,7 @@
 #include "data/host_object.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,6 +22,17 @@ std::unordered_set<const void *> &liveObjects()
 {
     static std::unordered_set<const void *> set;
     return set;
+}
+
+// Addresses lately found in the registry, one per slot: every property access by name
+// checks its object, and the same few objects are asked again and again. An object takes
+// its address out of the cache when it goes, so an address found here is always live.
+constexpr size_t kLiveCacheSlots = 64;
+const void *g_liveCache[kLiveCacheSlots] = {};
+
+size_t liveCacheSlot(const void *ref)
+{
+    return (reinterpret_cast<uintptr_t>(ref) >> 4) & (kLiveCacheSlots - 1);
 }
 
 char16_t upperAscii(char16_t c)
@@ -80,8 +92,8 @@ kxrb::Variant nativeToVariant(int32_t kind, void *object, const KxPropertyInfo &
     case kxtString: {
         KxStr s = nullptr;
         p.get(object, &s);
-        kxVariantSetStr(v, s);
-        kxStrRelease(s);
+        v->vt = kxvarUString; // the getter's new reference passes to the variant
+        v->vUString = s;
         break;
     }
     case kxtVariant:
@@ -116,7 +128,10 @@ HostObject::HostObject()
 
 HostObject::~HostObject()
 {
-    liveObjects().erase(reference());
+    const void *ref = reference();
+    if (g_liveCache[liveCacheSlot(ref)] == ref)
+        g_liveCache[liveCacheSlot(ref)] = nullptr;
+    liveObjects().erase(ref);
 }
 
 const KxClassDescriptor *HostObject::classDescriptor()
@@ -146,8 +161,14 @@ bool HostObject::writeDynamicProperty(std::u16string_view, const KxVariant &)
 
 HostObject *HostObject::fromReference(const void *ref)
 {
-    if (!ref || !liveObjects().count(ref))
+    if (!ref)
         return nullptr;
+    const void *&cached = g_liveCache[liveCacheSlot(ref)];
+    if (cached != ref) {
+        if (!liveObjects().count(ref))
+            return nullptr;
+        cached = ref;
+    }
     return static_cast<HostObject *>(static_cast<kxrb::KxObject *>(const_cast<void *>(ref)));
 }
 
@@ -190,8 +211,8 @@ void HostComponent::setName(KxStr name)
 namespace
 {
 
-// sameIdentifier against a NUL-terminated name, without measuring it first: every property
-// access by name scans the class chain, and most names differ in their first characters.
+// sameIdentifier against a NUL-terminated name, without measuring it first: properties of
+// objects that are not the host's own are found by scanning their class chain.
 bool sameIdentifierZ(std::u16string_view a, const char16_t *b)
 {
     for (size_t i = 0; i < a.size(); ++i)
@@ -200,98 +221,138 @@ bool sameIdentifierZ(std::u16string_view a, const char16_t *b)
     return b[a.size()] == u'\0';
 }
 
+// A hash of a name that names equal without regard to (ASCII) case share: four code units
+// at a time, each with bit 5 set (which folds 'A'..'Z' onto 'a'..'z'; the few other code
+// units it merges only make a hash equal, the names are still compared).
+uint64_t foldedHash(std::u16string_view s)
+{
+    constexpr uint64_t kFold = 0x0020002000200020ull;
+    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    uint64_t h = s.size() * kMul;
+    const char16_t *p = s.data();
+    size_t n = s.size();
+    for (; n >= 4; n -= 4, p += 4) {
+        uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        h = (h ^ (w | kFold)) * kMul;
+        h ^= h >> 29;
+    }
+    if (n) {
+        uint64_t w = 0;
+        std::memcpy(&w, p, n * sizeof(char16_t));
+        const uint64_t fold = kFold >> (16 * (4 - n));
+        h = (h ^ (w | fold)) * kMul;
+        h ^= h >> 29;
+    }
+    return h;
+}
+
 } // namespace
 
-namespace
+namespace detail
 {
 
 // The published properties of a class chain by name: every property access by name goes
-// through here, and a field's chain has dozens of properties. The index holds the chain's
-// properties in chain order (the class's own first), sorted by a case-folded hash; among
-// equal hashes chain order is kept, so the first match is the one a scan of the chain finds.
-// The host's own class descriptors are static and never change once built, so an index
-// made at the first look-up stays right for the life of the program. Objects of others (a
-// library component, whose descriptor goes away when the library is unloaded) are scanned.
+// through here, and a field's chain has dozens of properties. An open-addressing table keyed
+// by the folded hash; a slot is compared on hash and length before its name is, and the name
+// as spelled first (the usual case) before without regard to case. A name met again further
+// up the chain is left out, so the property found is the one a scan of the chain finds first.
+// The host's own class descriptors are static and never change once built, so an index made
+// at the first look-up stays right for the life of the program. Objects of others (a library
+// component, whose descriptor goes away when the library is unloaded) are scanned.
 class PropertyIndex
 {
   public:
     explicit PropertyIndex(const KxClassDescriptor *cls)
     {
+        size_t count = 0;
+        for (const KxClassDescriptor *d = cls; d; d = d->parent)
+            count += size_t(std::max(d->propertyCount, 0));
+        size_t capacity = 8;
+        while (capacity < count * 2)
+            capacity *= 2;
+        m_slots.assign(capacity, Slot{});
+        m_mask = capacity - 1;
         for (const KxClassDescriptor *d = cls; d; d = d->parent)
             for (int32_t i = 0; i < d->propertyCount; ++i)
                 if (const char16_t *n = d->properties[i].name)
-                    m_entries.push_back({hashZ(n), &d->properties[i]});
-        std::stable_sort(m_entries.begin(), m_entries.end(),
-                         [](const Entry &a, const Entry &b) { return a.hash < b.hash; });
+                    add(&d->properties[i], std::u16string_view(n));
     }
 
     const KxPropertyInfo *find(std::u16string_view name) const
     {
-        const uint32_t h = hash(name);
-        auto it = std::lower_bound(m_entries.begin(), m_entries.end(), h,
-                                   [](const Entry &e, uint32_t v) { return e.hash < v; });
-        for (; it != m_entries.end() && it->hash == h; ++it)
-            if (sameIdentifierZ(name, it->property->name))
-                return it->property;
-        return nullptr;
+        const uint64_t h = foldedHash(name);
+        for (size_t i = size_t(h) & m_mask;; i = (i + 1) & m_mask) {
+            const Slot &s = m_slots[i];
+            if (!s.property)
+                return nullptr;
+            if (s.hash == h && s.length == name.size() &&
+                (std::memcmp(s.property->name, name.data(), name.size() * sizeof(char16_t)) ==
+                     0 ||
+                 sameIdentifier(name, std::u16string_view(s.property->name, s.length))))
+                return s.property;
+        }
     }
 
   private:
-    struct Entry {
-        uint32_t hash;
-        const KxPropertyInfo *property;
+    struct Slot {
+        uint64_t hash = 0;
+        size_t length = 0;
+        const KxPropertyInfo *property = nullptr;
     };
 
-    // FNV-1a over the upper-cased code units: names equal without regard to (ASCII) case
-    // hash alike, as sameIdentifier compares them.
-    static uint32_t step(uint32_t h, char16_t c) { return (h ^ upperAscii(c)) * 16777619u; }
-    static uint32_t hash(std::u16string_view s)
+    void add(const KxPropertyInfo *p, std::u16string_view name)
     {
-        uint32_t h = 2166136261u;
-        for (char16_t c : s)
-            h = step(h, c);
-        return h;
-    }
-    static uint32_t hashZ(const char16_t *s)
-    {
-        uint32_t h = 2166136261u;
-        for (; *s; ++s)
-            h = step(h, *s);
-        return h;
+        if (find(name))
+            return; // hidden by the same name nearer the object's own class
+        const uint64_t h = foldedHash(name);
+        size_t i = size_t(h) & m_mask;
+        while (m_slots[i].property)
+            i = (i + 1) & m_mask;
+        m_slots[i] = Slot{h, name.size(), p};
     }
 
-    std::vector<Entry> m_entries;
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
 };
 
-const PropertyIndex &propertyIndexOf(const KxClassDescriptor *cls)
+} // namespace detail
+
+namespace
 {
-    static std::unordered_map<const KxClassDescriptor *, std::unique_ptr<PropertyIndex>> indexes;
-    // Consecutive look-ups are mostly on objects of one class.
-    static const KxClassDescriptor *lastClass = nullptr;
-    static const PropertyIndex *last = nullptr;
-    if (cls == lastClass && last)
-        return *last;
-    std::unique_ptr<PropertyIndex> &slot = indexes[cls];
+
+const detail::PropertyIndex &propertyIndexOf(const KxClassDescriptor *cls)
+{
+    static std::unordered_map<const KxClassDescriptor *, std::unique_ptr<detail::PropertyIndex>>
+        indexes;
+    std::unique_ptr<detail::PropertyIndex> &slot = indexes[cls];
     if (!slot)
-        slot = std::make_unique<PropertyIndex>(cls);
-    lastClass = cls;
-    last = slot.get();
+        slot = std::make_unique<detail::PropertyIndex>(cls);
     return *slot;
 }
 
 // The property of a live host object.
-const KxPropertyInfo *findOwnProperty(const void *object, std::u16string_view name)
+const KxPropertyInfo *findOwnProperty(const HostObject &object, std::u16string_view name)
 {
-    const KxClassDescriptor *cls = kxClassOf(object);
-    return cls ? propertyIndexOf(cls).find(name) : nullptr;
+    return object.propertyIndex().find(name);
 }
 
 } // namespace
 
+const detail::PropertyIndex &HostObject::propertyIndex() const
+{
+    const KxClassDescriptor *cls = kxClass();
+    if (cls != m_indexedClass || !m_propertyIndex) {
+        m_propertyIndex = &propertyIndexOf(cls);
+        m_indexedClass = cls;
+    }
+    return *m_propertyIndex;
+}
+
 const KxPropertyInfo *findProperty(const void *object, std::u16string_view name)
 {
-    if (HostObject::fromReference(object))
-        return findOwnProperty(object, name);
+    if (HostObject *obj = HostObject::fromReference(object))
+        return findOwnProperty(*obj, name);
     for (const KxClassDescriptor *d = kxClassOf(object); d; d = d->parent)
         for (int32_t i = 0; i < d->propertyCount; ++i)
             if (d->properties[i].name && sameIdentifierZ(name, d->properties[i].name))
@@ -304,7 +365,7 @@ bool propertyExists(const void *object, std::u16string_view name)
     HostObject *obj = HostObject::fromReference(object);
     if (!obj)
         return false;
-    return findOwnProperty(object, name) || obj->hasDynamicProperty(name);
+    return findOwnProperty(*obj, name) || obj->hasDynamicProperty(name);
 }
 
 kxrb::Variant readProperty(void *object, std::u16string_view name)
@@ -312,7 +373,7 @@ kxrb::Variant readProperty(void *object, std::u16string_view name)
     HostObject *obj = HostObject::fromReference(object);
     if (!obj)
         return {};
-    if (const KxPropertyInfo *p = findOwnProperty(object, name))
+    if (const KxPropertyInfo *p = findOwnProperty(*obj, name))
         return p->get ? nativeToVariant(p->kind, object, *p) : kxrb::Variant();
     return obj->readDynamicProperty(name);
 }
@@ -322,7 +383,7 @@ bool writeProperty(void *object, std::u16string_view name, const KxVariant &valu
     HostObject *obj = HostObject::fromReference(object);
     if (!obj)
         return false;
-    const KxPropertyInfo *p = findOwnProperty(object, name);
+    const KxPropertyInfo *p = findOwnProperty(*obj, name);
     if (!p)
         return obj->writeDynamicProperty(name, value);
     if (!p->set)

@@ -26,6 +26,11 @@
 namespace kxhost
 {
 
+namespace detail
+{
+class PropertyIndex;
+}
+
 class HostObject : public kxrb::KxObject
 {
   public:
@@ -52,6 +57,15 @@ class HostObject : public kxrb::KxObject
 
     const void *reference() const { return static_cast<const kxrb::KxObject *>(this); }
     void *reference() { return static_cast<kxrb::KxObject *>(this); }
+
+    // The property index of the object's class, kept with the object: look-ups by name
+    // alternate between objects of different classes (a link, a field, a dataset), so one
+    // index remembered for the whole program would be replaced at nearly every call.
+    const detail::PropertyIndex &propertyIndex() const;
+
+  private:
+    mutable const KxClassDescriptor *m_indexedClass = nullptr;
+    mutable const detail::PropertyIndex *m_propertyIndex = nullptr;
 };
 
 class HostPersistent : public HostObject

@@ -98,10 +98,9 @@ inline KxStr newText(std::u16string_view s)
 {
     return kxStrNew(s.data(), int32_t(s.size()));
 }
-inline KxStr newTextUtf8(std::string_view s)
-{
-    return newText(kxrb::utf8ToUtf16(s));
-}
+// A new text reference from UTF-8, converted straight into the text (the same conversion
+// as kxrb::utf8ToUtf16): field values are kept as UTF-8 and read as texts on every record.
+KxStr newTextUtf8(std::string_view s);
 // Assigns over a result argument, releasing the value it held.
 inline void assignResult(KxStr *result, std::u16string_view s)
 {

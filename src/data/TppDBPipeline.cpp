@@ -124,6 +124,7 @@ void TppDBPipeline::activeChanged()
 
 void TppDBPipeline::dataSetChanged()
 {
+    ForgetRecordReads();
     m_dataSet = DataSet();
     RebuildFields();
 }
@@ -326,24 +327,28 @@ int32_t TppDBPipeline::CompareBookmarkValues(void *a, void *b)
 
 void TppDBPipeline::Edit()
 {
+    ForgetRecordReads();
     if (TDataSet ds = DataSet())
         TDataSetH(ds).Edit();
 }
 
 void TppDBPipeline::Insert()
 {
+    ForgetRecordReads();
     if (TDataSet ds = DataSet())
         TDataSetH(ds).Insert();
 }
 
 void TppDBPipeline::Delete()
 {
+    ForgetRecordReads();
     if (TDataSet ds = DataSet())
         TDataSetH(ds).Delete();
 }
 
 void TppDBPipeline::Post()
 {
+    ForgetRecordReads();
     TDataSet ds = DataSet();
     if (!ds)
         return;
@@ -535,6 +540,7 @@ engine::TppPicture *TppDBPipeline::GetFieldAsPicture(const rtl::String &fieldNam
 
 void TppDBPipeline::SetFieldFromStream(const rtl::String &fieldName, rtl::TStream &source)
 {
+    ForgetRecordReads();
     TField f = FindFieldThroughLink(fieldName);
     if (!f)
         throw engine::EDataError(u"Pole " + fieldName + u" nie istnieje w potoku danych " +
@@ -544,6 +550,7 @@ void TppDBPipeline::SetFieldFromStream(const rtl::String &fieldName, rtl::TStrea
 
 void TppDBPipeline::SetFieldValue(const rtl::String &fieldName, const rtl::Variant &value)
 {
+    ForgetRecordReads();
     TField f = FindFieldThroughLink(fieldName);
     if (!f)
         throw engine::EDataError(u"Pole " + fieldName + u" nie istnieje w potoku danych " +
@@ -554,6 +561,7 @@ void TppDBPipeline::SetFieldValue(const rtl::String &fieldName, const rtl::Varia
 bool TppDBPipeline::Locate(const rtl::String &fieldName, const rtl::Variant &keyValue,
                            engine::TppLocateOptions options)
 {
+    ForgetRecordReads(); // the host dataset moves
     TDataSet ds = DataSet();
     if (!ds)
         return false;

@@ -224,6 +224,13 @@ TEST(Layout, BandsThatCannotFitAnyPageStillEnd)
              l.footer->SetmmHeight(150000);
          },
          4},
+        {"empty band where the page is already past its end",
+         [](ListReport &l) {
+             l.header->SetmmHeight(150000);
+             l.footer->SetmmHeight(150000);
+             l.summary->SetmmHeight(0);
+         },
+         4},
         {"reprinted group header taller than the body",
          [](ListReport &l) {
              TppGroup *g = l.report->AddGroup(rtl::String(u"city"));
