@@ -2,6 +2,8 @@
 // the message loop's timers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/registry/ComponentRegistry.h"
 #include "engine/registry/DialogRegistry.h"
 #include "engine/registry/StandardDialogs.h"
@@ -169,27 +171,29 @@ TEST(MessageLoop, TimersFireOnlyInsideProcessMessages)
 
 TEST(ComponentRegistry, PagesPositionsAndReplacement)
 {
-    RegisterComponent<TPaletteB>(u"Standard Components", 11, u"B");
-    RegisterComponent<TPaletteA>(u"Standard Components", 10, u"A");
-    RegisterComponent<TPaletteC>(u"Data Components", 10, u"C");
-    auto standard = PaletteComponents(u"standard components");
+    RegisterComponent<TPaletteB>(u"Test Page", 11, u"B");
+    RegisterComponent<TPaletteA>(u"Test Page", 10, u"A");
+    RegisterComponent<TPaletteC>(u"Test Data Page", 10, u"C");
+    auto standard = PaletteComponents(u"test page");
     ASSERT_EQ(standard.size(), 2u);
     EXPECT_EQ(standard[0].hint, u"A");
     EXPECT_EQ(standard[1].hint, u"B");
     EXPECT_NE(rtl::GetClass(u"TPaletteC"), nullptr);
 
-    RegisterComponent(TPaletteB::staticClass(), u"Data Components", 5, u"B2");
-    EXPECT_EQ(PaletteComponents(u"Standard Components").size(), 1u);
-    auto data = PaletteComponents(u"Data Components");
+    RegisterComponent(TPaletteB::staticClass(), u"Test Data Page", 5, u"B2");
+    EXPECT_EQ(PaletteComponents(u"Test Page").size(), 1u);
+    auto data = PaletteComponents(u"Test Data Page");
     ASSERT_EQ(data.size(), 2u);
     EXPECT_EQ(data[0].hint, u"B2");
     EXPECT_NE(data[0].factory, nullptr); // taken from the class registry
     ASSERT_NE(FindComponentRegistration(u"tpalettec"), nullptr);
 
     UnregisterComponent(TPaletteA::staticClass());
+    // The engine's own classes may be on the palette too (whatever made a report registered
+    // them): only the test's pages are looked at.
     auto pages = PalettePages();
-    ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(pages[0], u"Data Components");
+    EXPECT_EQ(std::count(pages.begin(), pages.end(), rtl::String(u"Test Page")), 0);
+    EXPECT_EQ(std::count(pages.begin(), pages.end(), rtl::String(u"Test Data Page")), 1);
     UnregisterComponent(TPaletteB::staticClass());
     UnregisterComponent(TPaletteC::staticClass());
 }

@@ -1,5 +1,7 @@
 // The standard print dialog: it starts from the report's settings, hands back the user's
-// choices on "OK", nothing on "Anuluj", and the report prints where the user chose.
+// choices on "OK", nothing on "Anuluj", and the report prints where the user chose. (An
+// executable of its own: making a report registers the standard palette, which the registry
+// tests expect empty.)
 #include <gtest/gtest.h>
 
 #include <QApplication>
