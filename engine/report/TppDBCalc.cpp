@@ -17,7 +17,10 @@ RTL_DEFINE_CLASS(TppDBCalc, TppCustomText, u"ppCtrls", [](kxrb::ClassBuilder &b)
 
 TppDBCalc::TppDBCalc(rtl::TComponent *owner) : TppCustomText(owner) {}
 
-void TppDBCalc::SetResetGroup(TppGroup *g) { rtl::setReference(this, m_resetGroup, g); }
+void TppDBCalc::SetResetGroup(TppGroup *g)
+{
+    rtl::setReference(this, m_resetGroup, g);
+}
 
 void TppDBCalc::Notification(rtl::TComponent *component, rtl::TOperation operation)
 {

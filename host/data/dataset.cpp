@@ -81,27 +81,6 @@ bool keyMatches(const TkxField &f, const KxVariant &key, bool caseInsensitive, b
     return f.getAsFloat() == variantToDouble(key);
 }
 
-void bindValue(SqliteStatement &s, int index, const Value &v)
-{
-    switch (v.kind) {
-    case Value::Kind::Null:
-        s.bindNull(index);
-        break;
-    case Value::Kind::Integer:
-        s.bindInt(index, v.i);
-        break;
-    case Value::Kind::Real:
-        s.bindDouble(index, v.r);
-        break;
-    case Value::Kind::Text:
-        s.bindText(index, v.bytes);
-        break;
-    case Value::Kind::Blob:
-        s.bindBlob(index, v.bytes.data(), v.bytes.size());
-        break;
-    }
-}
-
 } // namespace
 
 namespace
@@ -1001,7 +980,7 @@ void TkxDataSet::Post()
                               : "INSERT INTO " + table + " (" + cols + ") VALUES (" + marks + ")";
         SqliteStatement s = db.prepare(sql);
         for (size_t k = 0; k < bound.size(); ++k)
-            bindValue(s, int(k + 1), values[size_t(bound[k])]);
+            s.bind(int(k + 1), values[size_t(bound[k])]);
         s.step();
         if (t.keyColumns.size() == 1 && values[size_t(t.keyColumns[0])].isNull())
             values[size_t(t.keyColumns[0])] = Value::integer(db.lastInsertRowId());
@@ -1031,9 +1010,9 @@ void TkxDataSet::Post()
             SqliteStatement s = db.prepare("UPDATE " + table + " SET " + set + " WHERE " + where);
             int i = 1;
             for (int32_t c : changed)
-                bindValue(s, i++, values[size_t(c)]);
+                s.bind(i++, values[size_t(c)]);
             for (int32_t k : t.keyColumns)
-                bindValue(s, i++, old[size_t(k)]);
+                s.bind(i++, old[size_t(k)]);
             s.step();
             if (sqlite3_changes(db.handle()) == 0)
                 raiseDatabaseError(
@@ -1072,7 +1051,7 @@ void TkxDataSet::Delete()
         connection().prepare("DELETE FROM " + quoteIdentifier(t.table) + " WHERE " + where);
     int i = 1;
     for (int32_t k : t.keyColumns)
-        bindValue(s, i++, old[size_t(k)]);
+        s.bind(i++, old[size_t(k)]);
     s.step();
     m_rows.erase(m_rows.begin() + long(m_index));
     m_seqIndexDirty = true;

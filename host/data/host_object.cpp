@@ -287,8 +287,7 @@ class PropertyIndex
             if (!s.property)
                 return nullptr;
             if (s.hash == h && s.length == name.size() &&
-                (std::memcmp(s.property->name, name.data(), name.size() * sizeof(char16_t)) ==
-                     0 ||
+                (std::memcmp(s.property->name, name.data(), name.size() * sizeof(char16_t)) == 0 ||
                  sameIdentifier(name, std::u16string_view(s.property->name, s.length))))
                 return s.property;
         }

@@ -40,32 +40,6 @@ class MasterLink : public DataLinkBase
     TkxQuery &m_query;
 };
 
-namespace
-{
-
-void bindValue(SqliteStatement &s, int index, const Value &v)
-{
-    switch (v.kind) {
-    case Value::Kind::Null:
-        s.bindNull(index);
-        break;
-    case Value::Kind::Integer:
-        s.bindInt(index, v.i);
-        break;
-    case Value::Kind::Real:
-        s.bindDouble(index, v.r);
-        break;
-    case Value::Kind::Text:
-        s.bindText(index, v.bytes);
-        break;
-    case Value::Kind::Blob:
-        s.bindBlob(index, v.bytes.data(), v.bytes.size());
-        break;
-    }
-}
-
-} // namespace
-
 } // namespace detail
 
 TkxQuery::TkxQuery() : m_masterLink(std::make_unique<detail::MasterLink>(*this)) {}
@@ -225,7 +199,7 @@ void TkxQuery::bindParameters(SqliteStatement &stmt)
             continue; // "?" parameters have no name to take a value from
         std::u16string name = kxrb::utf8ToUtf16(p + 1);
         Value v = masterSource() ? masterValue(name) : Value::null();
-        detail::bindValue(stmt, i, v);
+        stmt.bind(i, v);
         bound.emplace_back(std::move(name), std::move(v));
     }
     m_boundParameters = std::move(bound);

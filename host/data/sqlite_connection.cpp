@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include "data/values.h"
 #include "kxrb/object.hpp"
 
 namespace kxhost
@@ -161,6 +162,27 @@ void SqliteStatement::bindBlob(int index, const void *data, size_t size)
     // A zero-length blob stays a blob, not NULL.
     static const char empty = 0;
     sqlite3_bind_blob64(m_stmt, index, size ? data : &empty, size, SQLITE_TRANSIENT);
+}
+
+void SqliteStatement::bind(int index, const Value &v)
+{
+    switch (v.kind) {
+    case Value::Kind::Null:
+        bindNull(index);
+        break;
+    case Value::Kind::Integer:
+        bindInt(index, v.i);
+        break;
+    case Value::Kind::Real:
+        bindDouble(index, v.r);
+        break;
+    case Value::Kind::Text:
+        bindText(index, v.bytes);
+        break;
+    case Value::Kind::Blob:
+        bindBlob(index, v.bytes.data(), v.bytes.size());
+        break;
+    }
 }
 
 bool SqliteStatement::step()

@@ -24,6 +24,7 @@ namespace kxhost
 [[noreturn]] void raiseDatabaseError(std::string_view utf8Message);
 
 class SqliteStatement;
+struct Value;
 
 class SqliteConnection
 {
@@ -73,6 +74,8 @@ class SqliteStatement
     void bindDouble(int index, double value);
     void bindText(int index, std::string_view utf8);
     void bindBlob(int index, const void *data, size_t size);
+    // The value in its own kind: null, integer, real, text or blob.
+    void bind(int index, const Value &value);
     // True when a row is available, false when done; errors raise.
     bool step();
     void reset();

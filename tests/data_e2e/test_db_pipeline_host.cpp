@@ -223,8 +223,9 @@ TEST_F(DBPipelineHost, LocateStartsAtTheFirstRecordWithTheKeyCutToTheFieldSize)
         EXPECT_EQ(q->lastKey.toString(), c.keySent);
         EXPECT_EQ(q->firstsBeforeLastLocate, firstsBefore + 1) << "First before every Locate";
         EXPECT_EQ(q->lastOptions, c.options & 0x03) << "only the two known options pass";
-        if (found)
+        if (found) {
             EXPECT_EQ(p->GetFieldValue(u"ID").toInt(), c.id);
+        }
     }
     // Non-text keys are passed as they are.
     EXPECT_TRUE(p->Locate(u"ID", rtl::Variant(2), 0));

@@ -132,8 +132,9 @@ TEST_F(PrintDialogs, AskShowsTheFillInDialogAndPrintsItsAnswer)
         std::ostringstream out;
         runPrintJob(job, m_lib, out);
         EXPECT_TRUE(seen) << "the fill-in dialog did not appear";
-        if (c.answers)
+        if (c.answers) {
             EXPECT_EQ(shownAnswer, "Z pliku odpowiedzi.");
+        }
         const std::string text = pdfText(job.outFile);
         EXPECT_NE(text.find(c.expected), std::string::npos) << c.expected << "\n" << text;
     }
