@@ -98,8 +98,36 @@ struct KeyHash {
 std::unordered_map<Key, std::unique_ptr<FontMetrics>, KeyHash> g_metrics;
 
 // The fonts a job uses are few; the last one looked up on this thread answers most calls.
-thread_local const FontMetrics *t_lastMetrics = nullptr;
-thread_local FontSpec t_lastSpec;
+// The fonts asked for last: a report uses a handful of fonts, and a line of a list report
+// switches between them for every cell. A hit compares a few numbers and the name (the same
+// text object most of the time, so equal at the first character).
+struct RecentFont {
+    rtl::String name;
+    double size = 0;
+    uint8_t style = 0;
+    const FontMetrics *metrics = nullptr;
+};
+constexpr size_t kRecentFonts = 8;
+thread_local RecentFont t_recent[kRecentFonts];
+thread_local size_t t_recentNext = 0;
+
+const FontMetrics *recentFont(const FontSpec &spec)
+{
+    for (const RecentFont &r : t_recent)
+        if (r.metrics && r.size == spec.size && r.style == spec.style && r.name == spec.name)
+            return r.metrics;
+    return nullptr;
+}
+
+void rememberFont(const FontSpec &spec, const FontMetrics *metrics)
+{
+    RecentFont &r = t_recent[t_recentNext];
+    t_recentNext = (t_recentNext + 1) % kRecentFonts;
+    r.name = spec.name;
+    r.size = spec.size;
+    r.style = spec.style;
+    r.metrics = metrics;
+}
 
 } // namespace
 } // namespace detail
@@ -143,9 +171,8 @@ Micron FontMetrics::textWidth(std::u16string_view text) const
 
 const FontMetrics &FontMetrics::of(const FontSpec &spec)
 {
-    if (detail::t_lastMetrics && detail::t_lastSpec.name == spec.name &&
-        detail::t_lastSpec.size == spec.size && detail::t_lastSpec.style == spec.style)
-        return *detail::t_lastMetrics;
+    if (const FontMetrics *recent = detail::recentFont(spec))
+        return *recent;
     uint8_t style = spec.style & (fsBold | fsItalic);
     double size = spec.size > 0 ? spec.size : 10.0;
     detail::Key key{spec.name.str(), size, style};
@@ -174,8 +201,7 @@ const FontMetrics &FontMetrics::of(const FontSpec &spec)
             slot = std::make_unique<FontMetrics>(std::move(font), size);
         found = slot.get();
     }
-    detail::t_lastMetrics = found;
-    detail::t_lastSpec = spec;
+    detail::rememberFont(spec, found);
     return *found;
 }
 

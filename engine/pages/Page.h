@@ -65,6 +65,7 @@ class FontTable
 
   private:
     std::vector<FontSpec> m_fonts;
+    size_t m_last = 0; // the index intern answered last
 };
 
 enum class HAlign : uint8_t { Left, Center, Right, Justify };
