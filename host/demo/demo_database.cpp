@@ -94,6 +94,21 @@ void storeSampleTemplates(SqliteConnection &db)
         storeTemplate(db, t.name, t.bytes);
 }
 
+// Before the samples are replaced, a stored sample that differs from the new one (the user
+// may have changed it) is kept under "NAME (poprzednia wersja)", numbered when that is taken.
+void keepPreviousSamples(SqliteConnection &db)
+{
+    for (const SampleTemplate &t : sampleTemplates()) {
+        const std::optional<std::string> previous = loadTemplate(db, t.name);
+        if (!previous || *previous == t.bytes)
+            continue;
+        std::string name = t.name + " (poprzednia wersja)";
+        for (int n = 2; loadTemplate(db, name); ++n)
+            name = t.name + " (poprzednia wersja " + std::to_string(n) + ")";
+        storeTemplate(db, name, *previous);
+    }
+}
+
 } // namespace
 
 void createCompanyDemo(SqliteConnection &db)
@@ -286,6 +301,7 @@ bool upgradeCompanyDemo(SqliteConnection &db)
     try {
         db.exec("ALTER TABLE KONTRAHENCI ADD COLUMN DATA_DODANIA DATE");
         db.exec(kDateAddedUpdate);
+        keepPreviousSamples(db);
         storeSampleTemplates(db);
         db.exec("COMMIT");
     } catch (...) {
