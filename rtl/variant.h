@@ -75,7 +75,12 @@ class Variant
     Variant(Variant &&o) noexcept;
     Variant &operator=(const Variant &o);
     Variant &operator=(Variant &&o) noexcept;
-    ~Variant() { kxVariantClear(&m_v); }
+    // Only a text or an interface has anything to release; the rest need no call.
+    ~Variant()
+    {
+        if (kxVariantHoldsReference(&m_v))
+            kxVariantClear(&m_v);
+    }
 
     const KxVariant &kx() const { return m_v; }
     KxVariant *kxPtr() { return &m_v; } // for result arguments; clear() it first

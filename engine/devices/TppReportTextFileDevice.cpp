@@ -66,10 +66,39 @@ void TppReportTextFileDevice::placeText(const TextCmd &t, const Page &page, int3
     int64_t col = cell(t.x, cols, pw);
     int64_t width = t.width > 0 ? cell(int64_t(t.x) + t.width, cols, pw) - col : cols - col;
 
-    // Split into the characters that take cells and the control sequences between them.
+    // The usual text has no control characters: its characters are the cells as they stand.
     std::u16string_view s = t.text.view();
-    m_visible.clear();
     m_pending.clear();
+    std::u16string_view visible = s;
+    if (!std::all_of(s.begin(), s.end(), [](char16_t c) { return c >= 32; }))
+        visible = splitControls(s);
+    int64_t n = int64_t(visible.size());
+    int64_t shown = std::min(n, std::max<int64_t>(width, 0));
+    int64_t start = col;
+    if (shown == n && width > n) {
+        if (t.align == HAlign::Right)
+            start = col + width - n;
+        else if (t.align == HAlign::Center)
+            start = col + (width - n) / 2;
+    }
+    // The characters that fall on the line's columns, copied at once.
+    const int64_t first = std::max<int64_t>(0, -start);
+    const int64_t last = std::min<int64_t>(shown, int64_t(cols) - start);
+    if (first < last)
+        std::copy(visible.begin() + first, visible.begin() + last,
+                  m_cells.data() + row * cols + start + first);
+    for (auto &[k, seq] : m_pending) {
+        int64_t c = std::clamp<int64_t>(start + std::min<int64_t>(k, shown), 0, cols);
+        m_controls.push_back({int32_t(row), int32_t(c), int32_t(m_controls.size()),
+                              uint32_t(m_controlText.size()), uint32_t(seq.size())});
+        m_controlText.append(seq);
+    }
+}
+
+std::u16string_view TppReportTextFileDevice::splitControls(std::u16string_view s)
+{
+    // Into the characters that take cells and the control sequences between them.
+    m_visible.clear();
     for (size_t i = 0; i < s.size();) {
         char16_t c = s[i];
         if (c >= 32) {
@@ -83,27 +112,7 @@ void TppReportTextFileDevice::placeText(const TextCmd &t, const Page &page, int3
             i += len;
         }
     }
-    int64_t n = int64_t(m_visible.size());
-    int64_t shown = std::min(n, std::max<int64_t>(width, 0));
-    int64_t start = col;
-    if (shown == n && width > n) {
-        if (t.align == HAlign::Right)
-            start = col + width - n;
-        else if (t.align == HAlign::Center)
-            start = col + (width - n) / 2;
-    }
-    char16_t *line = m_cells.data() + row * cols;
-    for (int64_t i = 0; i < shown; ++i) {
-        int64_t c = start + i;
-        if (c >= 0 && c < cols)
-            line[c] = m_visible[size_t(i)];
-    }
-    for (auto &[k, seq] : m_pending) {
-        int64_t c = std::clamp<int64_t>(start + std::min<int64_t>(k, shown), 0, cols);
-        m_controls.push_back({int32_t(row), int32_t(c), int32_t(m_controls.size()),
-                              uint32_t(m_controlText.size()), uint32_t(seq.size())});
-        m_controlText.append(seq);
-    }
+    return std::u16string_view(m_visible.data(), m_visible.size());
 }
 
 std::u16string TppReportTextFileDevice::renderPage(const Page &page)
@@ -133,6 +142,7 @@ std::u16string TppReportTextFileDevice::renderPage(const Page &page)
         lastRow = std::max(lastRow, m_controls.back().row);
 
     std::u16string out;
+    out.reserve(size_t(lastRow + 1) * size_t(cols + 2) + m_controlText.size() + 1);
     size_t ci = 0;
     for (int32_t r = 0; r <= lastRow; ++r) {
         const char16_t *line = m_cells.data() + size_t(r) * size_t(cols);

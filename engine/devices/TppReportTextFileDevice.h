@@ -55,6 +55,8 @@ class TppReportTextFileDevice : public TppDevice
         uint32_t at, len; // in m_controlText
     };
     void placeText(const TextCmd &t, const Page &page, int32_t cols, int32_t rows);
+    // The characters of s that take cells, with its control sequences put in m_pending.
+    std::u16string_view splitControls(std::u16string_view s);
 
     std::unique_ptr<OutputFile> m_out;
     std::unique_ptr<TextEncoder> m_encoder;

@@ -29,6 +29,7 @@ ReportGenerator::Pass::Pass(ReportGenerator &gen, TppDevice *device, bool measur
     marginLeft = ps->mmMarginLeft();
     marginTop = ps->mmMarginTop();
     marginBottom = ps->mmMarginBottom();
+    flowLeft = marginLeft;
     frame = frameOf(report, 1);
     outline = report.OutlineSettings()->CreateNode();
     exportRecords = device && device->WantsRecords() && !measure;
@@ -48,6 +49,8 @@ void ReportGenerator::Pass::run()
         flushOutline();
         finishPage(true);
     }
+    retainPages = 0;
+    sendFinishedPages();
 }
 
 // ---- pages ----------------------------------------------------------------------------------
@@ -63,9 +66,12 @@ detail::PageFrame ReportGenerator::Pass::frameOf(TppCustomReport &r, int32_t fir
     return f;
 }
 
-void ReportGenerator::Pass::startPage()
+void ReportGenerator::Pass::startPage(bool announce)
 {
-    page = std::make_unique<Page>();
+    openPages.emplace_back();
+    current = openPages.size() - 1;
+    openPages[current].page = std::make_unique<Page>();
+    page = openPages[current].page.get();
     ++state.absolutePageNo;
     ++state.pageNo;
     page->pageNo = state.absolutePageNo;
@@ -76,7 +82,7 @@ void ReportGenerator::Pass::startPage()
         page->commands.reserve(512);
     pageHasBands = false;
     pageHasContent = false;
-    if (report.OnStartPage)
+    if (announce && report.OnStartPage)
         report.OnStartPage(&report);
     y = marginTop;
     TppHeaderBand *header = frame.header;
@@ -86,12 +92,15 @@ void ReportGenerator::Pass::startPage()
         if (header->BeforePrint)
             header->BeforePrint(header);
         Micron h = layoutBand(header, subs);
-        place(y);
+        place(y, marginLeft);
         y += h;
         if (header->AfterPrint)
             header->AfterPrint(header);
     }
     reprintGroupHeaders();
+    // A reprinted header that broke may have moved on to a later page.
+    openPages[current].bodyTop = y;
+    openPages[current].pageNo = state.pageNo;
 }
 
 void ReportGenerator::Pass::finishPage(bool lastOfFrame)
@@ -102,11 +111,50 @@ void ReportGenerator::Pass::finishPage(bool lastOfFrame)
         printFixedBand(footer, frame.bodyBottom);
     if (report.OnEndPage)
         report.OnEndPage(&report);
-    if (device && !measure)
-        device->ReceivePage(*page);
-    page.reset();
+    detail::OpenPage &open = openPages[current];
+    open.finished = true;
+    open.hasBands = pageHasBands;
+    open.hasContent = pageHasContent;
+    page = nullptr;
+    if (!retainPages)
+        sendFinishedPages();
     if (cancelled && cancelled())
         stopped = true;
+}
+
+// Hands the finished pages at the front of openPages to the device, in page order.
+void ReportGenerator::Pass::sendFinishedPages()
+{
+    size_t n = 0;
+    while (n < openPages.size() && openPages[n].finished) {
+        if (device && !measure)
+            device->ReceivePage(*openPages[n].page);
+        ++n;
+    }
+    if (!n)
+        return;
+    openPages.erase(openPages.begin(), openPages.begin() + std::ptrdiff_t(n));
+    current = current >= n ? current - n : 0;
+    if (openPages.empty())
+        page = nullptr;
+}
+
+// Makes another open page the current one (side by side child reports).
+void ReportGenerator::Pass::switchToPage(size_t index)
+{
+    detail::OpenPage &from = openPages[current];
+    from.y = y;
+    from.hasBands = pageHasBands;
+    from.hasContent = pageHasContent;
+    from.pageNo = state.pageNo;
+    current = index;
+    detail::OpenPage &to = openPages[current];
+    page = to.page.get();
+    y = to.y;
+    pageHasBands = to.hasBands;
+    pageHasContent = to.hasContent;
+    state.absolutePageNo = page->pageNo;
+    state.pageNo = to.pageNo;
 }
 
 void ReportGenerator::Pass::newPage()
@@ -115,31 +163,56 @@ void ReportGenerator::Pass::newPage()
         ensurePage();
         return;
     }
+    if (current + 1 < openPages.size()) {
+        // The page after this one is already begun (by a child report printed beside this
+        // one): go on there, below its header.
+        switchToPage(current + 1);
+        y = openPages[current].bodyTop;
+        return;
+    }
     finishPage(false);
     startPage();
 }
 
 void ReportGenerator::Pass::ensurePage()
 {
-    if (!frameSwitchPending)
-        return;
-    // The last page of a section ends here; the frame from before the section returns.
-    frameSwitchPending = false;
-    finishPage(true);
-    frame = restoreFrame;
-    startPage();
+    if (frameSwitchPending) {
+        // The last page of a section ends here; the frame from before the section returns.
+        frameSwitchPending = false;
+        finishPage(true);
+        frame = restoreFrame;
+        if (pageNoAfterSection >= 0) {
+            state.pageNo = pageNoAfterSection;
+            pageNoAfterSection = -1;
+        }
+        startPage();
+    }
+    if (newPagePending) {
+        newPagePending = false;
+        if (pageHasBands)
+            newPage();
+    }
 }
 
 // Headers of groups still running, on the pages after their first. They are not flow bands:
 // a page holding only them still counts as empty, so a band that does not fit below them
-// breaks there rather than opening page after page.
+// breaks there rather than opening page after page. One taller than what the page leaves
+// breaks like a flow band; the pages its rest takes reprint nothing.
 void ReportGenerator::Pass::reprintGroupHeaders()
 {
-    for (size_t i = reprintFloor; i < openGroups.size(); ++i) {
+    if (reprinting || openGroups.size() <= reprintFloor)
+        return;
+    reprinting = true;
+    const Micron left = flowLeft;
+    // The outline entries waiting belong to the flow band after these headers.
+    std::vector<rtl::String> waiting;
+    waiting.swap(pendingOutline);
+    for (size_t i = reprintFloor; i < openGroups.size() && !stopped; ++i) {
         TppGroup *group = openGroups[i];
         if (!group->ReprintOnSubsequentPage())
             continue;
-        for (int k = 0; k < group->ComponentCount(); ++k) {
+        flowLeft = openGroupLeft[i];
+        for (int k = 0; k < group->ComponentCount() && !stopped; ++k) {
             auto *band = dynamic_cast<TppGroupHeaderBand *>(group->Components(k));
             if (!band || !band->Visible())
                 continue;
@@ -147,12 +220,24 @@ void ReportGenerator::Pass::reprintGroupHeaders()
             if (band->BeforePrint)
                 band->BeforePrint(band);
             const Micron h = layoutBand(band, subs);
-            place(y);
-            y += h;
+            if (y + h <= frame.bodyBottom) {
+                place(y, flowLeft);
+                y += h;
+            } else {
+                std::vector<DrawCommand> cmds;
+                cmds.swap(buffer);
+                const std::vector<Extent> unbreakable = this->unbreakable(cmds);
+                placeParts(cmds, unbreakable, h, false);
+            }
             if (band->AfterPrint)
                 band->AfterPrint(band);
         }
     }
+    flowLeft = left;
+    pendingOutline.swap(waiting);
+    pageHasBands = false;
+    pageHasContent = false;
+    reprinting = false;
 }
 
 // ---- laying out a band ----------------------------------------------------------------------
@@ -219,7 +304,7 @@ Micron ReportGenerator::Pass::layoutBand(TppBand *band, std::vector<PlacedSub> &
         slot.grows = false;
         if (TppSubReport *sub = plan.subReports[i]) {
             slot.kind = LaidSlot::Sub;
-            subs.push_back({sub, sub->mmTop()});
+            subs.push_back({sub, sub->mmTop(), uint32_t(i)});
             continue;
         }
         slot.kind = LaidSlot::Laid;
@@ -240,8 +325,10 @@ Micron ReportGenerator::Pass::layoutBand(TppBand *band, std::vector<PlacedSub> &
         }
     }
     // Bands where nothing grew (the common case) keep every component where it was designed.
-    if (grew)
+    if (grew) {
         shiftStretched(band, subs, height);
+        followParent(band, height, ctx);
+    }
     return height;
 }
 
@@ -298,28 +385,82 @@ void ReportGenerator::Pass::shiftStretched(TppBand *band, std::vector<PlacedSub>
     }
 }
 
-// What a page break must not cut in the band just laid out: the boxes of its components,
-// but of a stretched component only its lines (it breaks between them); lines and shapes are
-// cut wherever the break falls.
+// A band that grew: StretchWithParent lines and shapes keep the distance of their bottom to
+// the band's bottom, ShiftWithParent components the distance of their top (never moving up
+// onto what pushed them down).
+void ReportGenerator::Pass::followParent(TppBand *band, Micron height, LayoutContext &ctx)
+{
+    const Micron growth = height - band->mmHeight();
+    if (growth <= 0)
+        return;
+    if (!itemsBuilt)
+        buildItems();
+    std::vector<DrawCommand> redone;
+    for (size_t k = 0; k < items.size(); ++k) {
+        const LaidSlot &slot = slots[itemSlots[k]];
+        if (slot.kind != LaidSlot::Laid)
+            continue;
+        TppComponent *c = slot.component;
+        detail::BandItem &item = items[k];
+        if (c->ShiftWithParent()) {
+            const Micron to = std::max(item.shift, growth);
+            for (uint32_t i = item.begin; i < item.end; ++i)
+                detail::translate(buffer[i], 0, to - item.shift);
+            item.shift = to;
+            continue;
+        }
+        bool stretch = false;
+        if (auto *line = dynamic_cast<TppLine *>(c))
+            stretch = line->StretchWithParent();
+        else if (auto *shape = dynamic_cast<TppShape *>(c))
+            stretch = shape->StretchWithParent();
+        if (!stretch || measure) // lines and shapes never decide where a band breaks
+            continue;
+        const Micron top = c->mmTop() + item.shift;
+        const Micron bottom = height - (band->mmHeight() - (c->mmTop() + c->mmHeight()));
+        const Micron h = std::max<Micron>(c->mmHeight(), bottom - top);
+        if (h == c->mmHeight())
+            continue;
+        redone.clear();
+        ctx.out = &redone;
+        ctx.shift = item.shift;
+        ctx.height = h;
+        c->Layout(ctx);
+        if (redone.size() == item.end - item.begin)
+            std::move(redone.begin(), redone.end(), buffer.begin() + item.begin);
+    }
+    ctx.out = &buffer;
+    ctx.shift = 0;
+    ctx.height = 0;
+}
+
+// What a page break must not cut of one component of the band just laid out: its box, but of
+// a stretched component only its lines (it breaks between them); lines and shapes are cut
+// wherever the break falls.
+void ReportGenerator::Pass::addUnbreakable(size_t k, const std::vector<DrawCommand> &cmds,
+                                           std::vector<Extent> &out)
+{
+    const LaidSlot &slot = slots[itemSlots[k]];
+    if (slot.kind != LaidSlot::Laid || dynamic_cast<TppLine *>(slot.component) ||
+        dynamic_cast<TppShape *>(slot.component))
+        return;
+    const detail::BandItem &item = items[k];
+    if (!slot.grows) {
+        out.push_back({item.top + item.shift, item.bottom + item.shift});
+        return;
+    }
+    for (uint32_t c = item.begin; c < item.end; ++c)
+        if (!detail::isCuttable(cmds[c]))
+            out.push_back(detail::extentOf(cmds[c]));
+}
+
 std::vector<Extent> ReportGenerator::Pass::unbreakable(const std::vector<DrawCommand> &cmds)
 {
     if (!itemsBuilt)
         buildItems();
     std::vector<Extent> out;
-    for (size_t k = 0; k < items.size(); ++k) {
-        const LaidSlot &slot = slots[itemSlots[k]];
-        if (slot.kind != LaidSlot::Laid || dynamic_cast<TppLine *>(slot.component) ||
-            dynamic_cast<TppShape *>(slot.component))
-            continue;
-        const detail::BandItem &item = items[k];
-        if (!slot.grows) {
-            out.push_back({item.top + item.shift, item.bottom + item.shift});
-            continue;
-        }
-        for (uint32_t c = item.begin; c < item.end; ++c)
-            if (!detail::isCuttable(cmds[c]))
-                out.push_back(detail::extentOf(cmds[c]));
-    }
+    for (size_t k = 0; k < items.size(); ++k)
+        addUnbreakable(k, cmds, out);
     return out;
 }
 
@@ -343,12 +484,12 @@ void ReportGenerator::Pass::slotsFromDesign(TppBand *band)
 
 // ---- placing bands --------------------------------------------------------------------------
 
-void ReportGenerator::Pass::place(Micron atY)
+void ReportGenerator::Pass::place(Micron atY, Micron atX)
 {
     if (measure || !page)
         return;
     for (DrawCommand &cmd : buffer) {
-        detail::translate(cmd, marginLeft, atY);
+        detail::translate(cmd, atX, atY);
         page->commands.push_back(std::move(cmd));
     }
     buffer.clear();
@@ -368,7 +509,7 @@ void ReportGenerator::Pass::placeFlow(Micron height, bool keepTogether, bool con
 {
     if (y + height <= frame.bodyBottom) {
         notePiece(y, 0, content);
-        place(y);
+        place(y, flowLeft);
         y += height;
         return;
     }
@@ -401,6 +542,19 @@ void ReportGenerator::Pass::placeFlow(Micron height, bool keepTogether, bool con
     placeParts(cmds, unbreakable, height, content);
 }
 
+// placeFlow for a band whose commands and unbreakable extents were taken out of the buffer.
+void ReportGenerator::Pass::placeStored(std::vector<DrawCommand> &cmds,
+                                        const std::vector<Extent> &unbreakable, Micron height,
+                                        bool keepTogether, bool content)
+{
+    if (y + height > frame.bodyBottom && keepTogether && pageHasBands) {
+        newPage();
+        if (stopped)
+            return;
+    }
+    placeParts(cmds, unbreakable, height, content);
+}
+
 // Places a laid-out band from the flow position on, breaking it where the page ends (see
 // the top of GenerationPass.h).
 void ReportGenerator::Pass::placeParts(std::vector<DrawCommand> &cmds,
@@ -429,12 +583,12 @@ void ReportGenerator::Pass::placeParts(std::vector<DrawCommand> &cmds,
         if (!measure && page) {
             if (breakAt >= height) {
                 for (DrawCommand &cmd : cmds) {
-                    detail::translate(cmd, marginLeft, y - start);
+                    detail::translate(cmd, flowLeft, y - start);
                     page->commands.push_back(std::move(cmd));
                 }
                 cmds.clear();
             } else {
-                detail::takePiece(cmds, breakAt, marginLeft, y - start, page->commands);
+                detail::takePiece(cmds, breakAt, flowLeft, y - start, page->commands);
             }
         }
         y += breakAt - start;
@@ -447,29 +601,115 @@ void ReportGenerator::Pass::placeParts(std::vector<DrawCommand> &cmds,
     }
 }
 
-// The held group headers, ahead of a band of nextHeight: on the next page when together they
-// do not fit.
-void ReportGenerator::Pass::placeHeld(Micron nextHeight)
+// ---- held bands of KeepTogether groups ---------------------------------------------------------
+
+// Takes the band laid out in buffer aside; header: the group it opens.
+void ReportGenerator::Pass::holdBand(TppGroup *header, Micron height, bool keepTogether,
+                                     bool content)
 {
-    Micron total = nextHeight;
+    detail::HeldBand hb;
+    hb.group = header;
+    hb.header = header != nullptr;
+    hb.height = height;
+    hb.left = flowLeft;
+    hb.keepTogether = keepTogether;
+    hb.content = content;
+    hb.unbreakable = unbreakable(buffer);
+    hb.commands.swap(buffer);
+    hb.outline.swap(pendingOutline);
+    held.push_back(std::move(hb));
+    if (header && !keepWhole)
+        keepWhole = header;
+}
+
+// Whether the group held so far and a band of height would still fit on a page of their own.
+bool ReportGenerator::Pass::fitsWithHeld(Micron height) const
+{
+    Micron total = height;
     for (const detail::HeldBand &h : held)
         total += h.height;
+    return total <= frame.bodyBottom - openPages[current].bodyTop;
+}
+
+void ReportGenerator::Pass::placeHeldBand(detail::HeldBand &h, bool moveWhole)
+{
+    const Micron left = flowLeft;
+    flowLeft = h.left;
+    for (rtl::String &entry : h.outline)
+        pendingOutline.push_back(std::move(entry));
+    if (moveWhole)
+        placeStored(h.commands, h.unbreakable, h.height, h.keepTogether, h.content);
+    else
+        placeParts(h.commands, h.unbreakable, h.height, h.content);
+    flowLeft = left;
+    if (h.group && !stopped)
+        openGroup(h.group, h.left);
+}
+
+// Lets the held bands go: the headers at their front stay with the band after them (the next
+// one held, or one of nextHeight about to print), on the next page when together they do not
+// fit; the bands after that print as they would have. Answers true when only headers were
+// held: the band about to print is the one they stay with.
+bool ReportGenerator::Pass::flushHeld(Micron nextHeight)
+{
+    std::vector<detail::HeldBand> bands;
+    bands.swap(held);
+    keepWhole = nullptr;
+    Micron total = 0;
+    bool onlyHeaders = true;
+    for (const detail::HeldBand &h : bands) {
+        total += h.height;
+        if (!h.header) {
+            onlyHeaders = false;
+            break;
+        }
+    }
+    if (onlyHeaders)
+        total += nextHeight;
     if (y + total > frame.bodyBottom && pageHasBands) {
+        newPage();
+        if (stopped)
+            return onlyHeaders;
+    }
+    bool leading = true;
+    for (detail::HeldBand &h : bands) {
+        // Not moved away from the headers just placed: it breaks below them if it must.
+        placeHeldBand(h, !leading && !h.header);
+        if (stopped)
+            break;
+        leading = leading && h.header;
+    }
+    return onlyHeaders;
+}
+
+// The KeepTogether group that was held ended: it prints here when it fits, on the next page
+// when it fits there, and otherwise as a group that was let go.
+void ReportGenerator::Pass::resolveWholeGroup()
+{
+    Micron total = 0;
+    for (const detail::HeldBand &h : held)
+        total += h.height;
+    if (y + total > frame.bodyBottom && pageHasBands &&
+        total <= frame.bodyBottom - openPages[current].bodyTop) {
         newPage();
         if (stopped) {
             held.clear();
+            keepWhole = nullptr;
             return;
         }
     }
+    if (y + total > frame.bodyBottom) {
+        flushHeld(0);
+        return;
+    }
     std::vector<detail::HeldBand> bands;
     bands.swap(held);
-    for (detail::HeldBand &h : bands) {
-        placeParts(h.commands, h.unbreakable, h.height, true);
-        openGroup(h.group);
-        if (stopped)
-            return;
-    }
+    keepWhole = nullptr;
+    for (detail::HeldBand &h : bands)
+        placeHeldBand(h, false);
 }
+
+// ---- printing bands ---------------------------------------------------------------------------
 
 void ReportGenerator::Pass::printFixedBand(TppBand *band, Micron atY)
 {
@@ -477,7 +717,7 @@ void ReportGenerator::Pass::printFixedBand(TppBand *band, Micron atY)
     if (band->BeforePrint)
         band->BeforePrint(band);
     layoutBand(band, subs);
-    place(atY);
+    place(atY, marginLeft);
     if (band->AfterPrint)
         band->AfterPrint(band);
 }
@@ -492,16 +732,23 @@ void ReportGenerator::Pass::printBand(TppBand *band, TppGroup *holdFor)
     std::vector<PlacedSub> subs;
     const Micron h = layoutBand(band, subs);
     const bool content = bandPrintable;
-    if (holdFor && subs.empty()) {
-        detail::HeldBand hb;
-        hb.group = holdFor;
-        hb.height = h;
-        hb.keepTogether = band->KeepTogether();
-        hb.unbreakable = unbreakable(buffer);
-        hb.commands.swap(buffer);
-        held.push_back(std::move(hb));
+    if (subs.empty() && (holdFor || (keepWhole && fitsWithHeld(h)))) {
+        const bool spill = holdFor && keepWhole && !fitsWithHeld(h);
+        holdBand(holdFor, h, band->KeepTogether(), content);
+        if (spill) {
+            // The group held so far outgrew a page: it goes, this header is held on its own.
+            detail::HeldBand header = std::move(held.back());
+            held.pop_back();
+            flushHeld(h);
+            held.push_back(std::move(header));
+            keepWhole = holdFor;
+        }
         if (band->AfterPrint)
             band->AfterPrint(band);
+        return;
+    }
+    if (!subs.empty()) {
+        printBandWithSubs(band, subs, h, content);
         return;
     }
     if (held.empty()) {
@@ -510,20 +757,18 @@ void ReportGenerator::Pass::printBand(TppBand *band, TppGroup *holdFor)
         const std::vector<Extent> unbreakable = this->unbreakable(buffer);
         std::vector<DrawCommand> cmds;
         cmds.swap(buffer);
-        placeHeld(h);
-        // Not moved away from the headers just placed: it breaks below them if it must.
-        if (!stopped)
-            placeParts(cmds, unbreakable, h, content);
+        const bool first = flushHeld(h);
+        if (!stopped) {
+            if (first)
+                placeParts(cmds, unbreakable, h, content);
+            else
+                placeStored(cmds, unbreakable, h, band->KeepTogether(), content);
+        }
     }
     if (stopped)
         return;
     if (band->AfterPrint)
         band->AfterPrint(band);
-    if (subs.empty())
-        return;
-    const detail::BandPlacement placement{state.absolutePageNo, y, pieceY, pieceStart};
-    for (const PlacedSub &placed : subs)
-        runSubReport(placed, placement);
 }
 
 // What printBand does in a counting pass for a band that runs no events, holds no subreport
@@ -532,6 +777,7 @@ void ReportGenerator::Pass::placeFixedBand(TppBand *band)
 {
     if (!band || !band->Visible() || stopped)
         return;
+    ensurePage();
     const Micron h = band->mmHeight();
     if (y + h <= frame.bodyBottom) {
         notePiece(y, 0, true);
@@ -553,65 +799,28 @@ void ReportGenerator::Pass::placeFixedBand(TppBand *band)
     placeParts(none, unbreakable(none), h, true);
 }
 
-// ---- subreports -----------------------------------------------------------------------------
-
-void ReportGenerator::Pass::runSubReport(const PlacedSub &placed, const detail::BandPlacement &band)
-{
-    TppChildReport *child = placed.sub->FindChildReport();
-    if (!child || stopped)
-        return;
-    if (placed.sub->PrintBehavior() == pbSection) {
-        runSection(*child);
-        return;
-    }
-    // Inline: from the subreport's top (on the band's last page), and the flow resumes below
-    // whichever ends lower, the child or the band.
-    if (state.absolutePageNo == band.page && !frameSwitchPending)
-        y = std::max(band.pieceY + std::max<Micron>(0, placed.top - band.pieceStart), marginTop);
-    runReport(*child, false);
-    if (state.absolutePageNo == band.page)
-        y = std::max(y, band.end);
-}
-
-void ReportGenerator::Pass::runSection(TppChildReport &child)
-{
-    const detail::PageFrame outer = frameSwitchPending ? restoreFrame : frame;
-    const bool afterSection = frameSwitchPending;
-    frameSwitchPending = false;
-    if (page && !pageHasContent && !afterSection) {
-        // Nothing but the page header is on this page yet: the section takes the page over.
-        std::vector<rtl::String> entries = std::move(page->outline);
-        --state.absolutePageNo;
-        --state.pageNo;
-        frame = frameOf(child, state.absolutePageNo + 1);
-        startPage();
-        page->outline = std::move(entries);
-    } else {
-        finishPage(afterSection);
-        frame = frameOf(child, state.absolutePageNo + 1);
-        startPage();
-    }
-    const size_t floor = reprintFloor;
-    reprintFloor = openGroups.size();
-    runReport(child, false);
-    reprintFloor = floor;
-    restoreFrame = outer;
-    frameSwitchPending = true;
-}
-
 // ---- records and groups ---------------------------------------------------------------------
 
-void ReportGenerator::Pass::openGroup(TppGroup *group)
+void ReportGenerator::Pass::openGroup(TppGroup *group, Micron left)
 {
-    if (openGroups.empty() || openGroups.back() != group)
+    if (openGroups.empty() || openGroups.back() != group) {
         openGroups.push_back(group);
+        openGroupLeft.push_back(left);
+    }
 }
 
 void ReportGenerator::Pass::closeGroup(TppGroup *group)
 {
     auto it = std::find(openGroups.rbegin(), openGroups.rend(), group);
-    if (it != openGroups.rend())
-        openGroups.erase(std::next(it).base());
+    if (it != openGroups.rend()) {
+        const auto at = std::next(it).base() - openGroups.begin();
+        openGroups.erase(openGroups.begin() + at);
+        openGroupLeft.erase(openGroupLeft.begin() + at);
+    }
+    // A header still held opens nothing once its group is over.
+    for (detail::HeldBand &h : held)
+        if (h.group == group)
+            h.group = nullptr;
 }
 
 detail::ReportValues &ReportGenerator::Pass::valuesOf(TppCustomReport &r)
@@ -656,7 +865,10 @@ void ReportGenerator::Pass::runReport(TppCustomReport &r, bool main)
     for (TppVariable *v : values.variables)
         v->Init();
 
-    printBand(r.Title());
+    TppTitleBand *title = r.Title();
+    printBand(title);
+    if (title && title->Visible() && title->NewPage() && !stopped)
+        newPagePending = true;
 
     const std::vector<TppGroup *> groups = r.Groups();
     const size_t n = groups.size();
@@ -671,8 +883,12 @@ void ReportGenerator::Pass::runReport(TppCustomReport &r, bool main)
                     v->Reset();
             if (group->BeforeGroupBreak)
                 group->BeforeGroupBreak(group);
-            if (!first && group->NewPage() && pageHasBands)
-                newPage();
+            if (!first && group->NewPage()) {
+                if (!held.empty())
+                    flushHeld(0);
+                if (pageHasBands && !stopped)
+                    newPage();
+            }
             if (group->ResetPageNo() && !first)
                 state.pageNo = 1;
             // The entry goes to the page the group's first band lands on.
@@ -686,7 +902,7 @@ void ReportGenerator::Pass::runReport(TppCustomReport &r, bool main)
             for (const detail::HeldBand &h : held)
                 isHeld = isHeld || h.group == group;
             if (!isHeld)
-                openGroup(group);
+                openGroup(group, flowLeft);
             if (group->AfterGroupBreak)
                 group->AfterGroupBreak(group);
         }
@@ -696,8 +912,8 @@ void ReportGenerator::Pass::runReport(TppCustomReport &r, bool main)
             for (int i = 0; i < groups[g]->ComponentCount(); ++i)
                 if (auto *b = dynamic_cast<TppGroupFooterBand *>(groups[g]->Components(i)))
                     printBand(b);
-            if (!held.empty())
-                placeHeld(0);
+            if (keepWhole == groups[g])
+                resolveWholeGroup();
             closeGroup(groups[g]);
         }
     };
@@ -767,7 +983,7 @@ void ReportGenerator::Pass::runReport(TppCustomReport &r, bool main)
         newPage();
     printBand(summary);
     if (!held.empty() && !stopped)
-        placeHeld(0);
+        flushHeld(0);
 }
 
 } // namespace engine

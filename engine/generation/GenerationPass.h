@@ -5,15 +5,27 @@
 // groups that reprint on subsequent pages, then takes flow bands (title, group headers,
 // details, group footers, summary, inline child reports) down to the top of the page footer,
 // which closes it. The page header and footer in force are the main report's, or a section
-// subreport's while its pages print (a Frame).
+// subreport's while its pages print (a Frame). A title with NewPage has its page to itself.
 //
 // A flow band that does not fit what remains of the page: a KeepTogether band moves to the
 // next page whole; any other band, and a KeepTogether band taller than a page, breaks — at
 // the lowest height that cuts no component (a stretched text: none of its lines; lines and
 // rectangles are cut), the rest continuing on the next page, and as many pages as it needs.
 // On a page holding no other band the first part always takes something, so every band ends.
-// A header of a KeepTogether group is held back until the band after it is laid out and
-// moves to the next page together with it when the two do not fit.
+// A reprinted group header taller than what the page leaves breaks the same way.
+//
+// A KeepTogether group is held back, band by band, while it could still fit on one page: when
+// it ends, it is placed where it stands if it fits there, or on the next page. A group that
+// outgrows a page is let go, its header staying with the band after it.
+//
+// When a band grew, StretchWithParent lines and shapes reach down as far as the band grew and
+// ShiftWithParent components keep their distance to its bottom (see followParent).
+//
+// Child subreports print their child reports in the flow, each from its own top and left on
+// the band's page; side by side ones print side by side, and the pages the first one opens
+// stay open (not handed to the device) until the others have printed beside it. Components
+// of the band below a subreport (by the rule for stretched components) print below the lowest
+// of the subreports' output, keeping their distance to the subreports' bottom.
 //
 // Internal to the generation; ReportGenerator.h is the interface.
 #pragma once
@@ -31,6 +43,8 @@ namespace engine
 
 class TppDBCalc;
 class TppVariable;
+class TppSubReport;
+class TppChildReport;
 
 namespace detail
 {
@@ -72,11 +86,36 @@ struct PageFrame {
     int32_t firstPage = 1; // absolute number of the frame's first page
 };
 
-// A group header laid out and held until the band after it is laid out.
+// A band of a KeepTogether group laid out and held back (see the top of this file).
 struct HeldBand {
-    TppGroup *group = nullptr;
+    TppGroup *group = nullptr; // a header: the group it opens, null once that group closed
+    bool header = false;
     Micron height = 0;
+    Micron left = 0; // the flow's left edge it was laid out for
     bool keepTogether = false;
+    bool content = false;
+    std::vector<DrawCommand> commands;
+    std::vector<Extent> unbreakable;
+    std::vector<rtl::String> outline; // entries that go to the page it lands on
+};
+
+// A page begun and not yet handed to the device: the current one, and while side by side
+// child reports print, the pages the first of them opened.
+struct OpenPage {
+    std::unique_ptr<Page> page;
+    Micron bodyTop = 0; // the flow position below its page header and reprinted headers
+    Micron y = 0;       // the flow position on it while another page is current
+    int32_t pageNo = 0;
+    bool hasBands = false, hasContent = false;
+    bool finished = false; // footer printed, OnEndPage fired
+};
+
+// A component of a band that holds subreports, taken out of the band's buffer to print in
+// parts around the child reports. Band-relative, after shifting.
+struct BandPiece {
+    Micron top = 0, bottom = 0, left = 0, right = 0;
+    TppComponent *component = nullptr;
+    TppSubReport *sub = nullptr; // an inline subreport
     std::vector<DrawCommand> commands;
     std::vector<Extent> unbreakable;
 };
@@ -85,6 +124,7 @@ struct HeldBand {
 struct PlacedSub {
     TppSubReport *sub = nullptr;
     Micron top = 0;
+    uint32_t slot = 0;
 };
 
 // Where a band ended up, for the child reports of its subreports.
@@ -124,9 +164,19 @@ struct ReportGenerator::Pass {
     // that a section that ends the report leaves no empty page behind).
     detail::PageFrame restoreFrame;
     bool frameSwitchPending = false;
+    // The page number the page before the main report's next one has, after a section that
+    // numbered its own pages; -1 when none.
+    int32_t pageNoAfterSection = -1;
+    size_t ownNumberedSections = 0; // sections numbering their own pages, run so far
+    // A title with NewPage printed: the next band starts a page.
+    bool newPagePending = false;
 
-    std::unique_ptr<Page> page;
+    std::vector<detail::OpenPage> openPages;
+    size_t current = 0;  // index of the current page in openPages
+    int retainPages = 0; // > 0: finished pages stay open (side by side child reports)
+    Page *page = nullptr;
     Micron y = 0;
+    Micron flowLeft = 0;               // left edge of the flow: the margin plus subreport lefts
     bool pageHasBands = false;         // a flow band (or part of one) is on the page
     bool pageHasContent = false;       // ... and one of them had something to print
     Micron pieceY = 0, pieceStart = 0; // where the last placed part of a band began
@@ -140,16 +190,21 @@ struct ReportGenerator::Pass {
     bool bandPrintable = false;
 
     std::vector<TppGroup *> openGroups; // outermost first
+    std::vector<Micron> openGroupLeft;  // the flow's left edge of each
     size_t reprintFloor = 0;            // open groups below it belong to another frame
+    bool reprinting = false;
     std::vector<detail::HeldBand> held;
+    TppGroup *keepWhole = nullptr;           // the KeepTogether group whose bands are held
     std::vector<rtl::String> pendingOutline; // entries for the page the next band lands on
 
     std::vector<detail::ReportValues> valuesCache;
     std::vector<TppCustomReport *> valuesOwners;
 
     detail::PageFrame frameOf(TppCustomReport &r, int32_t firstPage) const;
-    void startPage();
+    void startPage(bool announce = true);
     void finishPage(bool lastOfFrame);
+    void sendFinishedPages();
+    void switchToPage(size_t index);
     void newPage();
     void ensurePage();
     void reprintGroupHeaders();
@@ -158,11 +213,14 @@ struct ReportGenerator::Pass {
     const detail::BandPlan &planOf(TppBand *band);
     Micron layoutBand(TppBand *band, std::vector<detail::PlacedSub> &subs);
     void shiftStretched(TppBand *band, std::vector<detail::PlacedSub> &subs, Micron &height);
+    void followParent(TppBand *band, Micron height, LayoutContext &ctx);
     void buildItems();
+    void addUnbreakable(size_t item, const std::vector<DrawCommand> &cmds,
+                        std::vector<detail::Extent> &out);
     std::vector<detail::Extent> unbreakable(const std::vector<DrawCommand> &cmds);
     void slotsFromDesign(TppBand *band);
 
-    void place(Micron atY);
+    void place(Micron atY, Micron atX);
     // A band (or part of one) placed at atY; start is the band height it begins at.
     void notePiece(Micron atY, Micron start, bool content)
     {
@@ -175,16 +233,30 @@ struct ReportGenerator::Pass {
     }
     void flushOutline();
     void placeFlow(Micron height, bool keepTogether, bool content);
+    void placeStored(std::vector<DrawCommand> &cmds, const std::vector<detail::Extent> &unbreakable,
+                     Micron height, bool keepTogether, bool content);
     void placeParts(std::vector<DrawCommand> &cmds, const std::vector<detail::Extent> &unbreakable,
                     Micron height, bool content);
-    void placeHeld(Micron nextHeight);
+
+    void holdBand(TppGroup *header, Micron height, bool keepTogether, bool content);
+    bool fitsWithHeld(Micron height) const;
+    bool flushHeld(Micron nextHeight);
+    void resolveWholeGroup();
+    void placeHeldBand(detail::HeldBand &h, bool moveWhole);
 
     void printBand(TppBand *band, TppGroup *holdFor = nullptr);
     void printFixedBand(TppBand *band, Micron atY);
     void placeFixedBand(TppBand *band);
-    void runSubReport(const detail::PlacedSub &placed, const detail::BandPlacement &band);
+
+    // Subreports (GenerationSubReports.cpp).
+    void printBandWithSubs(TppBand *band, std::vector<detail::PlacedSub> &subs, Micron height,
+                           bool content);
+    std::vector<detail::BandPiece> takePieces();
+    void runInline(const std::vector<TppSubReport *> &subs, const std::vector<Micron> &tops,
+                   const detail::BandPlacement &band);
     void runSection(TppChildReport &child);
-    void openGroup(TppGroup *group);
+
+    void openGroup(TppGroup *group, Micron left);
     void closeGroup(TppGroup *group);
     void runReport(TppCustomReport &r, bool main);
     detail::ReportValues &valuesOf(TppCustomReport &r);

@@ -133,6 +133,7 @@ void ReportGenerator::generate(TppDevice *device, const std::function<bool()> &c
     state.printDateTime = double(rtl::Now());
     m_cancelled = false;
     m_pageCount = 0;
+    m_sectionPageCounts.clear();
 
     bool needsCount = false;
     m_report.ForEachComponent([&](TppComponent *c) {

@@ -9,21 +9,24 @@
 // them: countsWithoutValues).
 //
 // Layout rules (GenerationPass.h has the details): the page header opens every page, the
-// title follows it on the first page, the page footer closes every page at the bottom margin.
-// A stretching component grows its band, and the components below it that overlap it
-// horizontally move down with it (one with ShiftRelativeTo follows that one instead). A band that
-// does not fit below the current position moves to the next page whole when it is
-// KeepTogether and fits a page; otherwise it breaks there and continues on the next pages
-// (between the lines of a stretched text; other components are not cut). Groups break on
-// their break value (outer breaks close inner groups), may start a new page, keep their
-// header with the band after it (KeepTogether) and print their header again at the top of
-// each further page they run on (ReprintOnSubsequentPage); before a record's detail band
-// prints, the report's calcs accumulate it and its variables compute. A child subreport
-// prints its child report in the flow after the band that holds it, once per printing of
-// that band; a section subreport prints it on pages of its own with its own page header and
-// footer. Outline entries: the report's user name (or document name) on the first page and
-// every group's break value on the page its first band lands on, when the report's outline
-// settings create nodes.
+// title follows it on the first page (alone on it with NewPage), the page footer closes every
+// page at the bottom margin. A stretching component grows its band, and the components below
+// it that overlap it horizontally move down with it (one with ShiftRelativeTo follows that one
+// instead); StretchWithParent lines and shapes grow with the band, ShiftWithParent components
+// keep their distance to its bottom. A band that does not fit below the current position moves
+// to the next page whole when it is KeepTogether and fits a page; otherwise it breaks there and
+// continues on the next pages (between the lines of a stretched text; other components are not
+// cut). Groups break on their break value (outer breaks close inner groups), may start a new
+// page, print their header again at the top of each further page they run on
+// (ReprintOnSubsequentPage), and with KeepTogether move to the next page whole when they fit
+// one page (else their header stays with the band after it); before a record's detail band
+// prints, the report's calcs accumulate it and its variables compute. A child subreport prints
+// its child report in the flow from its own top and left, once per printing of the band that
+// holds it; side by side ones print side by side, and the band's components below them follow
+// the lowest. A section subreport prints it on pages of its own with its own page header and
+// footer, numbered on their own with ResetPageNo. Outline entries: the report's user name (or
+// document name) on the first page and every group's break value on the page its first band
+// lands on, when the report's outline settings create nodes.
 //
 // Pipelines are opened before the generation (openPipelines), with the rule for a pipeline
 // that does not open at first: process messages, open again, and if still closed tell the
@@ -94,6 +97,9 @@ class ReportGenerator
     FontTable m_fonts;
     std::vector<TppDataPipeline *> m_opened;
     int32_t m_pageCount = 0;
+    // The page count of each run of a section that numbers its own pages, in the order they
+    // ran in the counting pass, for the printing pass.
+    std::vector<int32_t> m_sectionPageCounts;
     bool m_cancelled = false;
     bool m_countByRecords = true;
 };

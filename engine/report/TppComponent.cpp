@@ -30,6 +30,8 @@ RTL_DEFINE_CLASS(TppComponent, rtl::TComponent, u"ppClass", [](kxrb::ClassBuilde
     publish<&TppComponent::DisplayFormat, &TppComponent::SetDisplayFormat>(b, u"DisplayFormat");
     publish<&TppComponent::ShiftRelativeTo, &TppComponent::SetShiftRelativeTo>(b,
                                                                                u"ShiftRelativeTo");
+    publish<&TppComponent::ShiftWithParent, &TppComponent::SetShiftWithParent>(b,
+                                                                               u"ShiftWithParent");
 })
 
 RTL_DEFINE_CLASS(TppCustomComponent, TppComponent, u"ppClass", nullptr)

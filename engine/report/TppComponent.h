@@ -51,6 +51,9 @@ struct LayoutContext {
     FontTable *fonts = nullptr;
     std::vector<DrawCommand> *out = nullptr; // null while only measuring
     Micron shift = 0;                        // added to the component's top
+    // The height to lay out at instead of the designed one (0: the designed height); set for
+    // components that stretch with their band.
+    Micron height = 0;
 };
 
 class TppComponent : public rtl::TComponent
@@ -143,6 +146,10 @@ class TppComponent : public rtl::TComponent
     // (null: the band's own rule, which moves it below any stretched component it lies under).
     TppComponent *ShiftRelativeTo() const { return m_shiftRelativeTo; }
     void SetShiftRelativeTo(TppComponent *c);
+    // Keeps the component's distance to its band's bottom when the band grows (a line or a
+    // total at the foot of a row).
+    bool ShiftWithParent() const { return m_shiftWithParent; }
+    void SetShiftWithParent(bool v) { m_shiftWithParent = v; }
 
     // ---- designer notifications (no designer yet: they only keep the contract) ----
     virtual void BeforePropertyChange(std::u16string_view propertyName) { (void)propertyName; }
@@ -176,6 +183,7 @@ class TppComponent : public rtl::TComponent
     TppDataPipeline *m_dataPipeline = nullptr;
     rtl::String m_dataField;
     TppComponent *m_shiftRelativeTo = nullptr;
+    bool m_shiftWithParent = false;
 };
 
 // The base of components of our own (and of the library's): prints Text() like a label

@@ -11,6 +11,7 @@ RTL_DEFINE_CLASS(TppLine, TppComponent, u"ppCtrls", [](kxrb::ClassBuilder &b) {
     publish<&TppLine::Weight, &TppLine::SetWeight>(b, u"Weight");
     publish<&TppLine::PenColor, &TppLine::SetPenColor>(b, u"PenColor");
     publish<&TppLine::PenStyle, &TppLine::SetPenStyle>(b, u"PenStyle");
+    publish<&TppLine::StretchWithParent, &TppLine::SetStretchWithParent>(b, u"StretchWithParent");
 })
 
 RTL_DEFINE_CLASS(TppShape, TppComponent, u"ppCtrls", [](kxrb::ClassBuilder &b) {
@@ -18,15 +19,17 @@ RTL_DEFINE_CLASS(TppShape, TppComponent, u"ppCtrls", [](kxrb::ClassBuilder &b) {
     publish<&TppShape::PenColor, &TppShape::SetPenColor>(b, u"PenColor");
     publish<&TppShape::mmPenWidth, &TppShape::SetmmPenWidth>(b, u"mmPenWidth");
     publish<&TppShape::BrushColor, &TppShape::SetBrushColor>(b, u"BrushColor");
+    publish<&TppShape::StretchWithParent, &TppShape::SetStretchWithParent>(b, u"StretchWithParent");
 })
 
 TppLine::TppLine(rtl::TComponent *owner) : TppComponent(owner) {}
 
 Micron TppLine::Layout(LayoutContext &ctx)
 {
+    const Micron h = ctx.height > 0 ? ctx.height : mmHeight();
     if (!ctx.out)
-        return mmHeight();
-    const Micron x = mmLeft(), y = mmTop() + ctx.shift, w = mmWidth(), h = mmHeight();
+        return h;
+    const Micron x = mmLeft(), y = mmTop() + ctx.shift, w = mmWidth();
     const Micron pen = Micron(m_weight * 25400.0 / 72.0 + 0.5);
     LineCmd l;
     l.penWidth = pen;
@@ -55,13 +58,14 @@ TppShape::TppShape(rtl::TComponent *owner) : TppComponent(owner) {}
 
 Micron TppShape::Layout(LayoutContext &ctx)
 {
+    const Micron h = ctx.height > 0 ? ctx.height : mmHeight();
     if (!ctx.out)
-        return mmHeight();
+        return h;
     ShapeCmd s;
     s.x = mmLeft();
     s.y = mmTop() + ctx.shift;
     s.width = mmWidth();
-    s.height = mmHeight();
+    s.height = h;
     s.penWidth = m_penWidth;
     s.penColour = m_penColor;
     s.brushColour = m_brushColor;

@@ -1,5 +1,9 @@
 // TppLine and TppShape: lines along a side of their box, and rectangles, ellipses and the
 // like with pen and brush.
+//
+// StretchWithParent makes either follow its band's printed height: its bottom keeps its
+// distance to the band's bottom when the band grows (the frames and vertical lines of a table
+// row whose memo stretched).
 #pragma once
 
 #include "engine/report/TppComponent.h"
@@ -21,6 +25,8 @@ class TppLine : public TppComponent
     void SetPenColor(Colour c) { m_penColor = c; }
     TppPenStyle PenStyle() const { return m_penStyle; }
     void SetPenStyle(TppPenStyle s) { m_penStyle = s; }
+    bool StretchWithParent() const { return m_stretchWithParent; }
+    void SetStretchWithParent(bool v) { m_stretchWithParent = v; }
 
     bool HasFont() const override { return false; }
     Micron Layout(LayoutContext &ctx) override;
@@ -30,6 +36,7 @@ class TppLine : public TppComponent
     double m_weight = 0.75;
     Colour m_penColor = clBlack;
     TppPenStyle m_penStyle = psSolid;
+    bool m_stretchWithParent = false;
 };
 
 class TppShape : public TppComponent
@@ -46,6 +53,8 @@ class TppShape : public TppComponent
     void SetmmPenWidth(int32_t w) { m_penWidth = w; }
     Colour BrushColor() const { return m_brushColor; }
     void SetBrushColor(Colour c) { m_brushColor = c; }
+    bool StretchWithParent() const { return m_stretchWithParent; }
+    void SetStretchWithParent(bool v) { m_stretchWithParent = v; }
 
     bool HasFont() const override { return false; }
     Micron Layout(LayoutContext &ctx) override;
@@ -55,6 +64,7 @@ class TppShape : public TppComponent
     Colour m_penColor = clBlack;
     int32_t m_penWidth = 265; // 0.75 pt
     Colour m_brushColor = clWhite;
+    bool m_stretchWithParent = false;
 };
 
 } // namespace engine

@@ -9,6 +9,7 @@ namespace engine
 RTL_DEFINE_CLASS(TppChildReport, TppCustomReport, u"ppChildReport", nullptr)
 RTL_DEFINE_CLASS(TppSubReport, TppComponent, u"ppSubRpt", [](kxrb::ClassBuilder &b) {
     publish<&TppSubReport::PrintBehavior, &TppSubReport::SetPrintBehavior>(b, u"PrintBehavior");
+    publish<&TppSubReport::ResetPageNo, &TppSubReport::SetResetPageNo>(b, u"ResetPageNo");
 })
 
 TppChildReport::TppChildReport(rtl::TComponent *owner) : TppCustomReport(owner) {}

@@ -9,7 +9,9 @@
 // PrintBehavior chooses how the child report prints: pbChild in the flow as above (its own
 // page header and footer are not used), pbSection as a section of pages of its own: it starts
 // on a new page, and its pages carry its own page header and footer instead of the main
-// report's; what the main report prints after it starts on a new page again.
+// report's; what the main report prints after it starts on a new page again. A section with
+// ResetPageNo numbers its pages from 1, and its page count is its own number of pages; the
+// pages around it keep the numbers they have without it.
 #pragma once
 
 #include "engine/report/TppCustomReport.h"
@@ -40,6 +42,15 @@ class TppSubReport : public TppComponent
 
     TppPrintBehavior PrintBehavior() const { return m_printBehavior; }
     void SetPrintBehavior(TppPrintBehavior v) { m_printBehavior = v; }
+    bool ResetPageNo() const { return m_resetPageNo; }
+    void SetResetPageNo(bool v) { m_resetPageNo = v; }
+    // A section that numbers its own pages (pbSection with ResetPageNo).
+    bool NumbersOwnPages() const { return m_printBehavior == pbSection && m_resetPageNo; }
+
+    // While generation prints this section: its number of pages (0 while unknown, in the
+    // pass that counts pages). Not streamed.
+    int32_t SectionPageCount() const { return m_sectionPageCount; }
+    void SetSectionPageCount(int32_t n) { m_sectionPageCount = n; }
 
     bool HasFont() const override { return false; }
     bool CanChangeHeight() const override { return true; }
@@ -48,6 +59,8 @@ class TppSubReport : public TppComponent
 
   private:
     TppPrintBehavior m_printBehavior = pbChild;
+    bool m_resetPageNo = false;
+    int32_t m_sectionPageCount = 0;
 };
 
 } // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/report/PropertyHelpers.h"
 #include "engine/report/TppCustomReport.h"
 #include "engine/report/TppReport.h"
+#include "engine/report/TppSubReport.h"
 #include "rtl/datetime.h"
 #include "rtl/numconv.h"
 
@@ -41,6 +42,21 @@ rtl::String fillIn(std::u16string_view pattern, std::initializer_list<int32_t> v
     return out;
 }
 
+// The section subreport that numbers its own pages and holds the report, through the child
+// reports printed inline in it; null outside one.
+const TppSubReport *numberingSection(const TppCustomReport *report)
+{
+    while (auto *child = dynamic_cast<const TppChildReport *>(report)) {
+        const TppSubReport *sub = child->SubReport();
+        if (!sub)
+            return nullptr;
+        if (sub->NumbersOwnPages())
+            return sub;
+        report = sub->Report();
+    }
+    return nullptr;
+}
+
 } // namespace
 
 rtl::String TppSystemVariable::GetText()
@@ -50,16 +66,20 @@ rtl::String TppSystemVariable::GetText()
     const TppPrintState &st = report ? report->PrintState() : none;
     const double moment = st.printing ? st.printDateTime : double(rtl::Now());
     const rtl::String &fmt = DisplayFormat();
+    // Generation keeps pageNo counting within such a section.
+    const TppSubReport *section =
+        m_varType == vtPageCount || m_varType == vtPageSetDesc ? numberingSection(report) : nullptr;
+    const int32_t pageCount = section ? section->SectionPageCount() : st.absolutePageCount;
     switch (m_varType) {
     case vtPageNo:
         return number(st.pageNo);
     case vtPageCount:
-        return number(st.absolutePageCount);
+        return number(pageCount);
     case vtPageNoDesc:
         return fillIn(fmt.isEmpty() ? std::u16string_view(u"Page %d") : fmt.view(), {st.pageNo});
     case vtPageSetDesc:
         return fillIn(fmt.isEmpty() ? std::u16string_view(u"Page %d of %d") : fmt.view(),
-                      {st.absolutePageNo, st.absolutePageCount});
+                      {section ? st.pageNo : st.absolutePageNo, pageCount});
     case vtDate:
         return fmt.isEmpty() ? rtl::DateToStr(moment) : rtl::FormatDateTime(fmt.view(), moment);
     case vtTime:

@@ -4,7 +4,8 @@
 // the generation started). A report that prints the page count is generated twice: a first
 // pass only counts the pages. DisplayFormat, when set, formats the dates and times; for the
 // page descriptions it replaces the built-in wording, with %d standing for the page number
-// and the page count in that order (e.g. "Strona %d z %d").
+// and the page count in that order (e.g. "Strona %d z %d"). In a section subreport that numbers
+// its own pages (ResetPageNo) the page number and the page count are the section's.
 #pragma once
 
 #include "engine/report/TppLabel.h"

@@ -77,7 +77,7 @@ KxStr TFieldDataLink::getFieldName() const
 }
 void TFieldDataLink::setFieldName(KxStr name)
 {
-    m_fieldName = std::u16string(viewOf(name));
+    m_fieldName.assign(viewOf(name)); // written for every field a report reads by name
 }
 
 void *TFieldDataLink::getField() const

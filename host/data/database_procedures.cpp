@@ -257,9 +257,7 @@ uint8_t KXRB_CALL rttiPropertyExist(void *object, KxStr propertyName)
 
 void KXRB_CALL rttiPropertyRead(void *object, KxStr propertyName, KxVariant *result)
 {
-    kxrb::Variant v = readProperty(object, viewOf(propertyName));
-    kxVariantClear(result);
-    *result = v.release();
+    readPropertyInto(object, viewOf(propertyName), result);
 }
 
 void KXRB_CALL rttiPropertyWrite(void *object, KxStr propertyName, KxVariant *value)

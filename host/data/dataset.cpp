@@ -354,40 +354,76 @@ bool TkxDataSet::fetchRow()
     }
     // Encoded straight from the columns (the layout of encode): every row of a result passes
     // through here, and a walk back past the window reads the rows again.
+    // The columns are read once and the record's size measured, so that its bytes are written
+    // into storage of the right size at once rather than grown cell by cell.
     sqlite3_stmt *h = m_stmt->handle();
     const int n = int(m_activeFields.size());
-    std::string data;
-    auto put = [&data](const void *p, size_t len) {
-        data.append(static_cast<const char *>(p), len);
+    struct Column {
+        int type;
+        uint32_t length;
+        const void *bytes;
+    };
+    constexpr int kLocalColumns = 32;
+    Column localColumns[kLocalColumns];
+    std::vector<Column> moreColumns;
+    Column *columns = localColumns;
+    if (n > kLocalColumns) {
+        moreColumns.resize(size_t(n));
+        columns = moreColumns.data();
+    }
+    size_t size = 0;
+    for (int c = 0; c < n; ++c) {
+        Column &col = columns[c];
+        col.type = sqlite3_column_type(h, c);
+        switch (col.type) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            size += 1 + sizeof(int64_t);
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            // The byte count is asked after the bytes, so that it is that of the UTF-8 text.
+            col.bytes = col.type == SQLITE_TEXT
+                            ? static_cast<const void *>(sqlite3_column_text(h, c))
+                            : sqlite3_column_blob(h, c);
+            col.length = uint32_t(sqlite3_column_bytes(h, c));
+            size += 1 + sizeof(uint32_t) + col.length;
+            break;
+        default:
+            size += 1;
+            break;
+        }
+    }
+    std::string data(size, '\0');
+    char *out = data.data();
+    auto put = [&out](const void *p, size_t len) {
+        std::memcpy(out, p, len);
+        out += len;
     };
     for (int c = 0; c < n; ++c) {
-        switch (sqlite3_column_type(h, c)) {
+        const Column &col = columns[c];
+        switch (col.type) {
         case SQLITE_INTEGER: {
             const int64_t i = sqlite3_column_int64(h, c);
-            data.push_back(char(Value::Kind::Integer));
+            *out++ = char(Value::Kind::Integer);
             put(&i, sizeof i);
             break;
         }
         case SQLITE_FLOAT: {
             const double r = sqlite3_column_double(h, c);
-            data.push_back(char(Value::Kind::Real));
+            *out++ = char(Value::Kind::Real);
             put(&r, sizeof r);
             break;
         }
         case SQLITE_TEXT:
-        case SQLITE_BLOB: {
-            const bool text = sqlite3_column_type(h, c) == SQLITE_TEXT;
-            const void *p = text ? static_cast<const void *>(sqlite3_column_text(h, c))
-                                 : sqlite3_column_blob(h, c);
-            const uint32_t len = uint32_t(sqlite3_column_bytes(h, c));
-            data.push_back(char(text ? Value::Kind::Text : Value::Kind::Blob));
-            put(&len, sizeof len);
-            if (len)
-                put(p, len);
+        case SQLITE_BLOB:
+            *out++ = char(col.type == SQLITE_TEXT ? Value::Kind::Text : Value::Kind::Blob);
+            put(&col.length, sizeof col.length);
+            if (col.length)
+                put(col.bytes, col.length);
             break;
-        }
         default:
-            data.push_back(char(Value::Kind::Null));
+            *out++ = char(Value::Kind::Null);
             break;
         }
     }

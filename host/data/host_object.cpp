@@ -40,22 +40,24 @@ char16_t upperAscii(char16_t c)
     return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
 }
 
-kxrb::Variant nativeToVariant(int32_t kind, void *object, const KxPropertyInfo &p)
+// The value of a property into v, which holds nothing yet: the fields are written as they
+// are, without clearing v first (a read by name is what a report does most, per record).
+void nativeInto(int32_t kind, void *object, const KxPropertyInfo &p, KxVariant *v)
 {
-    kxrb::Variant r;
-    KxVariant *v = r.get();
     switch (kind) {
     case kxtInteger:
     case kxtEnum: {
         int32_t x = 0;
         p.get(object, &x);
-        kxVariantSetInteger(v, x);
+        v->vt = kxvarInteger;
+        v->vInteger = x;
         break;
     }
     case kxtInt64: {
         int64_t x = 0;
         p.get(object, &x);
-        kxVariantSetInt64(v, x);
+        v->vt = kxvarInt64;
+        v->vInt64 = x;
         break;
     }
     case kxtByte: {
@@ -68,25 +70,29 @@ kxrb::Variant nativeToVariant(int32_t kind, void *object, const KxPropertyInfo &
     case kxtBoolean: {
         uint8_t x = 0;
         p.get(object, &x);
-        kxVariantSetBoolean(v, x != 0);
+        v->vt = kxvarBoolean;
+        v->vBoolean = x ? -1 : 0;
         break;
     }
     case kxtDouble: {
         double x = 0;
         p.get(object, &x);
-        kxVariantSetDouble(v, x);
+        v->vt = kxvarDouble;
+        v->vDouble = x;
         break;
     }
     case kxtDateTime: {
         double x = 0;
         p.get(object, &x);
-        kxVariantSetDate(v, x);
+        v->vt = kxvarDate;
+        v->vDate = x;
         break;
     }
     case kxtCurrency: {
         int64_t x = 0;
         p.get(object, &x);
-        kxVariantSetCurrency(v, x);
+        v->vt = kxvarCurrency;
+        v->vCurrency = x;
         break;
     }
     case kxtString: {
@@ -102,11 +108,15 @@ kxrb::Variant nativeToVariant(int32_t kind, void *object, const KxPropertyInfo &
     default: { // objects and pointers as pointer-sized integers
         void *x = nullptr;
         p.get(object, &x);
-        kxVariantSetPointer(v, x);
+        v->vt = kxvarNativeInt;
+#if UINTPTR_MAX > 0xFFFFFFFFu
+        v->vInt64 = int64_t(intptr_t(x));
+#else
+        v->vInteger = int32_t(intptr_t(x));
+#endif
         break;
     }
     }
-    return r;
 }
 
 } // namespace
@@ -279,7 +289,46 @@ class PropertyIndex
                     add(&d->properties[i], std::u16string_view(n));
     }
 
+    // A caller usually names a property with the same constant text every time, so the
+    // property last found for a text's address is tried first; the name is still compared,
+    // since an address may hold another name by now. Names are unique in the index without
+    // regard to case, so a property whose name matches is the one the table would find.
     const KxPropertyInfo *find(std::u16string_view name) const
+    {
+        Recent &recent = m_recent[recentSlot(name.data())];
+        if (recent.text == name.data() && recent.property) {
+            const KxPropertyInfo *p = recent.property;
+            if (recent.length == name.size() &&
+                (std::memcmp(p->name, name.data(), name.size() * sizeof(char16_t)) == 0 ||
+                 sameIdentifier(name, std::u16string_view(p->name, recent.length))))
+                return p;
+        }
+        const KxPropertyInfo *p = findHashed(name);
+        if (p)
+            recent = Recent{name.data(), name.size(), p};
+        return p;
+    }
+
+  private:
+    struct Slot {
+        uint64_t hash = 0;
+        size_t length = 0;
+        const KxPropertyInfo *property = nullptr;
+    };
+    struct Recent {
+        const char16_t *text = nullptr;
+        size_t length = 0;
+        const KxPropertyInfo *property = nullptr;
+    };
+    static constexpr size_t kRecentSlots = 16;
+
+    static size_t recentSlot(const char16_t *text)
+    {
+        const uintptr_t a = reinterpret_cast<uintptr_t>(text);
+        return ((a >> 3) ^ (a >> 7)) & (kRecentSlots - 1);
+    }
+
+    const KxPropertyInfo *findHashed(std::u16string_view name) const
     {
         const uint64_t h = foldedHash(name);
         for (size_t i = size_t(h) & m_mask;; i = (i + 1) & m_mask) {
@@ -293,16 +342,9 @@ class PropertyIndex
         }
     }
 
-  private:
-    struct Slot {
-        uint64_t hash = 0;
-        size_t length = 0;
-        const KxPropertyInfo *property = nullptr;
-    };
-
     void add(const KxPropertyInfo *p, std::u16string_view name)
     {
-        if (find(name))
+        if (findHashed(name))
             return; // hidden by the same name nearer the object's own class
         const uint64_t h = foldedHash(name);
         size_t i = size_t(h) & m_mask;
@@ -313,6 +355,7 @@ class PropertyIndex
 
     std::vector<Slot> m_slots;
     size_t m_mask = 0;
+    mutable Recent m_recent[kRecentSlots];
 };
 
 } // namespace detail
@@ -369,12 +412,26 @@ bool propertyExists(const void *object, std::u16string_view name)
 
 kxrb::Variant readProperty(void *object, std::u16string_view name)
 {
-    HostObject *obj = HostObject::fromReference(object);
-    if (!obj)
-        return {};
-    if (const KxPropertyInfo *p = findOwnProperty(*obj, name))
-        return p->get ? nativeToVariant(p->kind, object, *p) : kxrb::Variant();
-    return obj->readDynamicProperty(name);
+    kxrb::Variant r;
+    readPropertyInto(object, name, r.get());
+    return r;
+}
+
+void readPropertyInto(void *object, std::u16string_view name, KxVariant *result)
+{
+    KxVariant v;
+    kxVariantInit(&v);
+    if (HostObject *obj = HostObject::fromReference(object)) {
+        if (const KxPropertyInfo *p = findOwnProperty(*obj, name)) {
+            if (p->get)
+                nativeInto(p->kind, object, *p, &v);
+        } else {
+            v = obj->readDynamicProperty(name).release();
+        }
+    }
+    if (kxVariantHoldsReference(result))
+        kxVariantClear(result);
+    *result = v;
 }
 
 bool writeProperty(void *object, std::u16string_view name, const KxVariant &value)

@@ -104,6 +104,8 @@ const KxPropertyInfo *findProperty(const void *object, std::u16string_view name)
 bool propertyExists(const void *object, std::u16string_view name);
 // Empty variant when neither the class nor the object knows the name.
 kxrb::Variant readProperty(void *object, std::u16string_view name);
+// The same into result, whose old value is released: the form the host procedure answers in.
+void readPropertyInto(void *object, std::u16string_view name, KxVariant *result);
 // False when the property is unknown or read-only.
 bool writeProperty(void *object, std::u16string_view name, const KxVariant &value);
 

@@ -74,13 +74,23 @@ class ProcedureTable
         return findHashed(name, h);
     }
 
+    // The library passes the same few constant names again and again, so a name is first
+    // looked for by its address; a hit still compares the text (an address may be reused for
+    // another name), which is cheaper than hashing it unit by unit.
     const void *findZ(const char16_t *name) const
     {
+        RecentName &recent = m_recent[recentSlot(name)];
+        if (recent.text == name && sameTextZ(recent.named->name, name))
+            return recent.named->entry;
         uint32_t h = kSeed;
         const char16_t *p = name;
         for (; *p; ++p)
             h = step(h, *p);
-        return findHashed(std::u16string_view(name, size_t(p - name)), h);
+        const Named *named = findNamed(std::u16string_view(name, size_t(p - name)), h);
+        if (!named)
+            return nullptr;
+        recent = {name, named};
+        return named->entry;
     }
 
     // A null entry removes the name.
@@ -109,7 +119,43 @@ class ProcedureTable
         const Named *named = nullptr;
     };
 
+    // Whether the NUL-terminated name is known, read no further than its end: a name holds
+    // no NUL, so a shorter name stops at its own.
+    static bool sameTextZ(const std::u16string &known, const char16_t *name)
+    {
+        const char16_t *k = known.data();
+        const size_t n = known.size();
+        size_t i = 0;
+        for (; i + 4 <= n; i += 4)
+            if (name[i] != k[i] || name[i + 1] != k[i + 1] || name[i + 2] != k[i + 2] ||
+                name[i + 3] != k[i + 3])
+                return false;
+        for (; i < n; ++i)
+            if (name[i] != k[i])
+                return false;
+        return name[n] == u'\0';
+    }
+
+    // Names found lately by the address of the text they were asked with.
+    struct RecentName {
+        const char16_t *text = nullptr;
+        const Named *named = nullptr;
+    };
+    static constexpr size_t kRecentSlots = 64;
+
+    static size_t recentSlot(const char16_t *name)
+    {
+        const uintptr_t a = reinterpret_cast<uintptr_t>(name);
+        return ((a >> 3) ^ (a >> 9)) & (kRecentSlots - 1);
+    }
+
     const void *findHashed(std::u16string_view name, uint32_t h) const
+    {
+        const Named *named = findNamed(name, h);
+        return named ? named->entry : nullptr;
+    }
+
+    const Named *findNamed(std::u16string_view name, uint32_t h) const
     {
         if (m_slots.empty())
             return nullptr;
@@ -119,7 +165,7 @@ class ProcedureTable
                 return nullptr;
             if (s.hash == h && s.named->name.size() == name.size() &&
                 std::memcmp(s.named->name.data(), name.data(), name.size() * sizeof(char16_t)) == 0)
-                return s.named->entry;
+                return s.named;
         }
     }
 
@@ -130,6 +176,7 @@ class ProcedureTable
             capacity *= 2;
         m_slots.assign(capacity, Slot{});
         m_mask = capacity - 1;
+        std::fill(std::begin(m_recent), std::end(m_recent), RecentName{});
         for (const Named &n : m_names) {
             uint32_t h = kSeed;
             for (char16_t c : n.name)
@@ -145,6 +192,8 @@ class ProcedureTable
     std::vector<Named> m_names;
     std::vector<Slot> m_slots;
     size_t m_mask = 0;
+    // Points into m_names as the slots do; emptied with every rebuild.
+    mutable RecentName m_recent[kRecentSlots];
 };
 
 ProcedureTable &table();
@@ -443,7 +492,10 @@ const void *hostProcedureEntry(std::u16string_view name)
 
 const void *hostProcedureEntryZ(const char16_t *name)
 {
-    return table().findZ(name);
+    // Reached for every call the library makes, so the table's address is kept once made
+    // rather than going through the guard of its first construction each time.
+    static const ProcedureTable *const t = &table();
+    return t->findZ(name);
 }
 
 void registerHostProcedure(std::u16string_view name, const void *entry)

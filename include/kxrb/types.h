@@ -434,6 +434,22 @@ static inline void kxVariantClear(KxVariant *v)
     memset(v, 0, sizeof *v);
 }
 
+/* Whether clearing v has something to release (a text or an interface reference); a variant
+ * for which it is false may be overwritten as it stands. */
+static inline int kxVariantHoldsReference(const KxVariant *v)
+{
+    switch (v->vt) {
+    case kxvarOleStr:
+    case kxvarUString:
+    case kxvarString:
+    case kxvarUnknown:
+    case kxvarDispatch:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 /* dest = copy of src (dest's old value is cleared). */
 static inline void kxVariantCopy(KxVariant *dest, const KxVariant *src)
 {

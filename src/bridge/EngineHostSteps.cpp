@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "bridge/kxGlobal.h"
 #include "engine/registry/EngineHooks.h"
@@ -26,7 +27,13 @@ constexpr int kCurrencyPlaces = 4;
 
 long double ownRounding(long double value, int places)
 {
-    long double scale = std::pow(10.0L, places);
+    // Powers of ten up to 10^18 are exact in long double, as pow's results are; a table
+    // spares the call for the usual few places (numbers are rounded for every printed cell).
+    static constexpr long double kPow10[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
+                                             1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+                                             1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
+    const long double scale =
+        places >= 0 && places < int(std::size(kPow10)) ? kPow10[places] : std::pow(10.0L, places);
     return std::round(value * scale) / scale;
 }
 

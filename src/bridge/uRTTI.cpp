@@ -1,4 +1,6 @@
-// Method invocation by name over class descriptors, with libffi making the native call.
+// Method invocation by name over class descriptors, with libffi making the native call (the
+// simplest shapes, no argument or one pointer and a result in a register, are called
+// directly, as libffi would call them).
 //
 // Argument conversion follows the platform rule the rest of the library was written
 // against: object, interface, class-reference, pointer, method and procedure parameters
@@ -70,6 +72,40 @@ ffi_type *ffiTypeOf(int32_t kind)
     default: // texts, variants and methods by address, objects and pointers
         return &ffi_type_pointer;
     }
+}
+
+// The shape of a call made without libffi: no argument or one passed as a pointer, and a
+// result of nothing, a 32-bit integer, a byte or a pointer in a register. Such calls (a
+// dataset's Next, FindField by name) are most of those a report makes per record; the call
+// is the one libffi would make for the same description.
+enum class DirectResult { None, Void, Int32, Byte, Pointer };
+
+DirectResult directResultOf(const KxMethodInfo &m, int32_t count)
+{
+    if (count > 1)
+        return DirectResult::None;
+    if (count == 1 && ffiTypeOf(m.params[0].kind) != &ffi_type_pointer &&
+        !(m.params[0].flags & (kxpVar | kxpOut)) && m.params[0].kind != kxtUntyped)
+        return DirectResult::None;
+    if (viaResultArg(m.resultKind))
+        return DirectResult::None;
+    ffi_type *t = ffiTypeOf(m.resultKind);
+    if (t == &ffi_type_void)
+        return DirectResult::Void;
+    if (t == &ffi_type_sint32)
+        return DirectResult::Int32;
+    if (t == &ffi_type_uint8)
+        return DirectResult::Byte;
+    if (t == &ffi_type_pointer)
+        return DirectResult::Pointer;
+    return DirectResult::None;
+}
+
+template <class R> R callDirect(const void *code, void *self, int32_t count, void *arg)
+{
+    if (count == 0)
+        return reinterpret_cast<R(KXRB_CALL *)(void *)>(const_cast<void *>(code))(self);
+    return reinterpret_cast<R(KXRB_CALL *)(void *, void *)>(const_cast<void *>(code))(self, arg);
 }
 
 std::u16string qualifiedName(const KxClassDescriptor *d)
@@ -462,7 +498,9 @@ kxrb::Variant InvokeByName(void *obj, std::u16string_view method, const KxVarian
         kx::raise("EInsufficientRtti",
                   u"Niewystarczająca definicja RTTI dla tej klasy aby wywołać metodę!");
 
-    const PreparedCall &call = ctx->prepare(*m);
+    const DirectResult direct = directResultOf(*m, count);
+    const PreparedCall *call = direct == DirectResult::None ? &ctx->prepare(*m) : nullptr;
+    const bool resultArg = call && call->resultArg;
     union {
         ffi_arg word;
         int64_t i64;
@@ -479,11 +517,31 @@ kxrb::Variant InvokeByName(void *obj, std::u16string_view method, const KxVarian
     kxVariantInit(&variantResult);
     void *resultPtr = (m->resultKind == kxtVariant) ? static_cast<void *>(&variantResult)
                                                     : static_cast<void *>(&ret);
-    if (call.resultArg)
+    if (resultArg)
         pushValue(&resultPtr);
 
-    ffi_call(const_cast<ffi_cif *>(&call.cif), FFI_FN(m->code), call.resultArg ? nullptr : &ret,
-             valueArray);
+    if (call) {
+        ffi_call(const_cast<ffi_cif *>(&call->cif), FFI_FN(m->code), resultArg ? nullptr : &ret,
+                 valueArray);
+    } else {
+        void *arg = nullptr;
+        if (count == 1)
+            std::memcpy(&arg, valueArray[1], sizeof arg);
+        switch (direct) {
+        case DirectResult::Void:
+            callDirect<void>(m->code, self, count, arg);
+            break;
+        case DirectResult::Int32:
+            ret.word = ffi_arg(callDirect<int32_t>(m->code, self, count, arg));
+            break;
+        case DirectResult::Byte:
+            ret.word = ffi_arg(callDirect<uint8_t>(m->code, self, count, arg));
+            break;
+        default:
+            ret.p = callDirect<void *>(m->code, self, count, arg);
+            break;
+        }
+    }
 
     // Narrow integer returns come back widened to a full register word.
     int32_t i32;
@@ -512,7 +570,7 @@ kxrb::Variant InvokeByName(void *obj, std::u16string_view method, const KxVarian
         break;
     }
     result = resultToVariant(m->resultKind, value);
-    if (call.resultArg) {
+    if (resultArg) {
         if (m->resultKind == kxtString)
             kxStrRelease(ret.s);
         else if (m->resultKind == kxtAnsiString)

@@ -8,6 +8,7 @@
 
 #include "TestReport.h"
 #include "engine/pages/FontMetrics.h"
+#include "engine/report/TppShape.h"
 #include "engine/report/TppSubReport.h"
 #include "rtl/streams.h"
 
@@ -486,7 +487,7 @@ TEST(Layout, SubReportsPrintInlineOrAsSections)
     }
 }
 
-TEST(Layout, ShiftRelativeToAndPrintBehaviorLiveInTemplates)
+TEST(Layout, LayoutPropertiesLiveInTemplates)
 {
     RegisterReportClasses();
     TppReport report(nullptr);
@@ -500,9 +501,17 @@ TEST(Layout, ShiftRelativeToAndPrintBehaviorLiveInTemplates)
     TppLabel *label = addLabel(detailBand, "x", 0, 10, 20);
     label->SetName(rtl::String(u"ppLabel1"));
     label->SetShiftRelativeTo(memo);
+    label->SetShiftWithParent(true);
+    auto *line = detailBand->Add<TppLine>();
+    line->SetName(rtl::String(u"ppLine1"));
+    line->SetStretchWithParent(true);
+    auto *shape = detailBand->Add<TppShape>();
+    shape->SetName(rtl::String(u"ppShape1"));
+    shape->SetStretchWithParent(true);
     auto *sub = summaryBand->Add<TppSubReport>();
     sub->SetName(rtl::String(u"ppSubReport1"));
     sub->SetPrintBehavior(pbSection);
+    sub->SetResetPageNo(true);
     sub->ChildReport()->SetName(rtl::String(u"ppChildReport1"));
 
     rtl::TMemoryStream s;
@@ -515,9 +524,17 @@ TEST(Layout, ShiftRelativeToAndPrintBehaviorLiveInTemplates)
     ASSERT_NE(readLabel, nullptr);
     ASSERT_NE(readLabel->ShiftRelativeTo(), nullptr);
     EXPECT_EQ(readLabel->ShiftRelativeTo()->Name(), rtl::String(u"ppMemo1"));
+    EXPECT_TRUE(readLabel->ShiftWithParent());
+    auto *readLine = dynamic_cast<TppLine *>(detail->FindComponent(u"ppLine1"));
+    auto *readShape = dynamic_cast<TppShape *>(detail->FindComponent(u"ppShape1"));
+    ASSERT_NE(readLine, nullptr);
+    ASSERT_NE(readShape, nullptr);
+    EXPECT_TRUE(readLine->StretchWithParent());
+    EXPECT_TRUE(readShape->StretchWithParent());
     auto *readSub = dynamic_cast<TppSubReport *>(copy.Summary()->FindComponent(u"ppSubReport1"));
     ASSERT_NE(readSub, nullptr);
     EXPECT_EQ(readSub->PrintBehavior(), pbSection);
+    EXPECT_TRUE(readSub->ResetPageNo());
 
     // A component that goes away leaves no dangling reference behind.
     memo->Free();

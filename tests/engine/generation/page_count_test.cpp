@@ -57,6 +57,12 @@ TEST(PageCount, CountingByRecordsGivesTheLaidOutPages)
         {"title band", 2 * perPage,
          [](ListReport &l) { l.report->EnsureBand<TppTitleBand>()->SetmmHeight(30000); }},
         {"summary on a new page", perPage, [](ListReport &l) { l.summary->SetNewPage(true); }},
+        {"title on a page of its own", perPage + 1,
+         [](ListReport &l) {
+             TppTitleBand *title = l.report->EnsureBand<TppTitleBand>();
+             title->SetmmHeight(30000);
+             title->SetNewPage(true);
+         }},
         {"tall summary", perPage - 1, [](ListReport &l) { l.summary->SetmmHeight(40000); }},
         {"header not on the first page", 2 * perPage,
          [](ListReport &l) { l.header->SetPrintOnFirstPage(false); }},
