@@ -39,8 +39,7 @@ void putStandard(std::vector<DialogEntry> &entries)
         &create<TppTemplateErrorDialog>);
     put(entries, u"TppCustomCancelDialog", TppCancelDialog::staticClass(),
         &create<TppCancelDialog>);
-    put(entries, u"TppCustomPrintDialog", TppPrintDialog::staticClass(),
-        &create<TppPrintDialog>);
+    put(entries, u"TppCustomPrintDialog", TppPrintDialog::staticClass(), &create<TppPrintDialog>);
 }
 
 // Filled with the standard dialogs on first use, so that they are there from the start

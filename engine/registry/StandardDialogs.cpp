@@ -9,8 +9,8 @@
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QSpinBox>
@@ -35,8 +35,8 @@ QString toQ(const rtl::String &s)
 
 rtl::String fromQ(const QString &s)
 {
-    return rtl::String(std::u16string_view(reinterpret_cast<const char16_t *>(s.utf16()),
-                                           size_t(s.size())));
+    return rtl::String(
+        std::u16string_view(reinterpret_cast<const char16_t *>(s.utf16()), size_t(s.size())));
 }
 
 // A dialog can only be answered with a real window system and an application object.

@@ -439,18 +439,20 @@ TEST_F(PrintCommandTest, OlderDemoDatabaseIsUpgraded)
     std::filesystem::create_directories(db);
     ASSERT_EQ(run("--db '" + db + "' list").first, 0);
     // The old database also holds a sample the user changed: it is kept, not overwritten.
-    ASSERT_EQ(std::system(("sqlite3 '" + db +
-                           "/firma.db' \"ALTER TABLE KONTRAHENCI DROP COLUMN DATA_DODANIA; "
-                           "UPDATE RB_SZABLONY SET TEMPLATE = (SELECT TEMPLATE FROM RB_SZABLONY "
-                           "WHERE NAZWA = 'Lista kontrahentów') WHERE NAZWA = 'Dokument tekstowy';\"")
-                              .c_str()),
-              0);
+    ASSERT_EQ(
+        std::system(("sqlite3 '" + db +
+                     "/firma.db' \"ALTER TABLE KONTRAHENCI DROP COLUMN DATA_DODANIA; "
+                     "UPDATE RB_SZABLONY SET TEMPLATE = (SELECT TEMPLATE FROM RB_SZABLONY "
+                     "WHERE NAZWA = 'Lista kontrahentów') WHERE NAZWA = 'Dokument tekstowy';\"")
+                        .c_str()),
+        0);
     auto [code, err] = run("--db '" + db + "' print 'Lista kontrahentów' --out '" + file("l.pdf") +
                            "' --search KONTRAHENCI.DATA_DODANIA=2023-01-01,2023-01-20");
     ASSERT_EQ(code, 0) << err;
     EXPECT_NE(output("pdftotext -layout '" + file("l.pdf") + "' -").find("K0002"),
               std::string::npos);
-    const std::string listed = output(std::string(kChildEnv) + " '" + KXHOST_EXECUTABLE + "' --db '" + db + "' list");
+    const std::string listed =
+        output(std::string(kChildEnv) + " '" + KXHOST_EXECUTABLE + "' --db '" + db + "' list");
     EXPECT_NE(listed.find("Dokument tekstowy (poprzednia wersja)"), std::string::npos) << listed;
     EXPECT_EQ(listed.find("Faktury w okresie (poprzednia wersja)"), std::string::npos)
         << "an unchanged sample needs no copy";
