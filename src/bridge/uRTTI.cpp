@@ -333,10 +333,20 @@ kxrb::Variant resultToVariant(int32_t kind, const void *value)
 const KxMethodInfo *findMethod(const KxClassDescriptor *desc, std::u16string_view name,
                                int32_t count, bool &nameSeen)
 {
+    // Two ASCII first letters that differ without regard to case rule a name out before the
+    // full comparison (which measures the described name first): a class chain has dozens
+    // of methods, and a report calls some by name on every record.
+    auto lowerAscii = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    const bool asciiFirst = !name.empty() && name[0] < 0x80;
+    const char16_t first = asciiFirst ? lowerAscii(name[0]) : u'\0';
     for (const KxClassDescriptor *d = desc; d; d = d->parent) {
         for (int32_t i = 0; i < d->methodCount; ++i) {
             const KxMethodInfo &m = d->methods[i];
-            if (!m.name || !rtl::SameText(name, m.name))
+            if (!m.name)
+                continue;
+            if (asciiFirst && m.name[0] < 0x80 && lowerAscii(m.name[0]) != first)
+                continue;
+            if (!rtl::SameText(name, m.name))
                 continue;
             nameSeen = true;
             if (m.paramCount == count)
