@@ -4,6 +4,7 @@
  */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "HostDataFixture.h"
@@ -447,3 +448,38 @@ TEST_F(QueryTest, DataSourcesAndLinksFollowTheDataSet)
 }
 
 } // namespace
+
+// The host answers a property name through the last property it found at the same name
+// address: a caller that reuses one buffer for different names, or asks objects of other
+// classes with it, must get each name's own property.
+TEST_F(QueryTest, PropertyNamesInAReusedBufferAnswerTheirOwnProperty)
+{
+    auto q = query(u"SELECT ID, NAZWA FROM KONTRAHENCI ORDER BY ID");
+    void *obj = q->reference();
+    const std::u16string names[] = {u"Active", u"RecNo",   u"active",      u"RECNO",
+                                    u"Act",    u"Activex", u"RecordCount", u"Active"};
+    char16_t buffer[32];
+    for (const std::u16string &name : names) {
+        SCOPED_TRACE(kxrb::utf16ToUtf8(name));
+        std::fill(std::begin(buffer), std::end(buffer), u'Z');
+        std::copy(name.begin(), name.end(), buffer);
+        buffer[name.size()] = 0;
+        const std::u16string fresh(name); // the same name at another address
+        const kxrb::Variant viaBuffer = readProperty(obj, std::u16string_view(buffer, name.size()));
+        const kxrb::Variant viaFresh = readProperty(obj, fresh);
+        EXPECT_EQ(viaBuffer.get()->vt, viaFresh.get()->vt);
+        if (viaFresh.get()->vt != kxvarEmpty) {
+            EXPECT_EQ(variantToInt64(*viaBuffer.get()), variantToInt64(*viaFresh.get()));
+        }
+        EXPECT_EQ(propertyExists(obj, std::u16string_view(buffer, name.size())),
+                  propertyExists(obj, fresh));
+    }
+    // The same buffer asked of an object of another class.
+    TDataSource source;
+    std::copy_n(u"Active", 7, buffer);
+    EXPECT_EQ(propertyExists(source.reference(), std::u16string_view(buffer, 6)),
+              propertyExists(source.reference(), u"Active"));
+    std::copy_n(u"DataSet", 8, buffer);
+    EXPECT_TRUE(propertyExists(source.reference(), std::u16string_view(buffer, 7)));
+    EXPECT_EQ(propertyExists(obj, std::u16string_view(buffer, 7)), propertyExists(obj, u"DataSet"));
+}

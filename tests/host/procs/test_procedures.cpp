@@ -5,6 +5,8 @@
  */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "kxrb/object.hpp"
@@ -91,6 +93,31 @@ TEST(HostProcedureTable, OtherHostCodeAddsAndRemovesEntries)
     EXPECT_EQ(entry<KxHP_zg_UserId>(u"zg_UserId")(), 42);
     kxhost::registerHostProcedure(u"zg_UserId", nullptr);
     EXPECT_EQ(hostProcedureEntry(u"zg_UserId"), nullptr);
+}
+
+// The table answers a name through the entry it found last at the same name address: a
+// caller that reuses one buffer, or an entry removed after it was found, must not get a
+// stale answer.
+TEST(HostProcedureTable, ReusedNameBufferAndRemovedEntriesGetTheirOwnAnswer)
+{
+    kxhost::registerHostProcedure<KxHP_zg_UserId>(u"zg_UserId", &fakeUserId);
+    char16_t buffer[40];
+    auto ask = [&](std::u16string_view name) {
+        std::fill(std::begin(buffer), std::end(buffer), u'Z');
+        std::copy(name.begin(), name.end(), buffer);
+        buffer[name.size()] = 0;
+        return kxhost::hostProcedureEntryZ(buffer);
+    };
+    const void *userId = ask(u"zg_UserId");
+    EXPECT_EQ(userId, reinterpret_cast<const void *>(&fakeUserId));
+    EXPECT_EQ(ask(u"GetDateRF"), hostProcedureEntry(u"GetDateRF"));
+    EXPECT_NE(ask(u"GetDateRF"), userId);
+    EXPECT_EQ(ask(u"zg_User"), nullptr) << "a prefix is another name";
+    EXPECT_EQ(ask(u"zg_UserIdX"), nullptr);
+    EXPECT_EQ(ask(u"zg_userid"), nullptr) << "names are exact";
+    EXPECT_EQ(ask(u"zg_UserId"), userId);
+    kxhost::registerHostProcedure(u"zg_UserId", nullptr);
+    EXPECT_EQ(ask(u"zg_UserId"), nullptr) << "removed after it was found";
 }
 
 TEST(HostProcedureEntries, TextResultsReplaceTheFallback)
