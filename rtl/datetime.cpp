@@ -278,14 +278,26 @@ bool startsWithNoCase(std::u16string_view s, size_t i, std::u16string_view what)
     return s.size() - i >= what.size() && CompareText(s.substr(i, what.size()), what) == 0;
 }
 
+// The decimal text of value, padded in front with zeros to digits (in front of a minus too,
+// as the padding counts the sign). Written straight into out: every date printed comes here
+// once per field.
 void appendNumber(std::u16string &out, int value, int digits)
 {
-    std::u16string n;
-    std::string a = std::to_string(value);
-    n.assign(a.begin(), a.end());
-    if (int(n.size()) < digits)
-        n.insert(0, size_t(digits) - n.size(), u'0');
-    out += n;
+    char16_t reversed[12];
+    int n = 0;
+    const bool negative = value < 0;
+    unsigned u = negative ? 0u - unsigned(value) : unsigned(value);
+    do {
+        reversed[n++] = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u);
+    const int length = n + (negative ? 1 : 0);
+    if (length < digits)
+        out.append(size_t(digits - length), u'0');
+    if (negative)
+        out.push_back(u'-');
+    while (n)
+        out.push_back(reversed[--n]);
 }
 
 void formatInto(std::u16string &out, std::u16string_view pic, TDateTime dt,
@@ -452,7 +464,10 @@ void formatInto(std::u16string &out, std::u16string_view pic, TDateTime dt,
 
 String FormatDateTime(std::u16string_view picture, TDateTime dt, const TFormatSettings &fs)
 {
-    std::u16string out;
+    // Built in a buffer kept by the thread, so that the only allocation is the result's: a
+    // date is formatted for every record that prints one.
+    thread_local std::u16string out;
+    out.clear();
     formatInto(out, picture.empty() ? std::u16string_view(u"c") : picture, dt, fs, 0);
     return String(out);
 }

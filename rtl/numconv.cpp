@@ -356,12 +356,19 @@ struct Picture {
     bool scientific = false;
 };
 
-std::vector<std::u16string_view> splitSections(std::u16string_view pic)
+// The positive, negative and zero sections; any after the third are never used. Kept in
+// place rather than in a vector: a picture is split for every value formatted.
+struct Sections {
+    std::u16string_view part[3];
+    size_t count = 0;
+};
+
+Sections splitSections(std::u16string_view pic)
 {
-    std::vector<std::u16string_view> out;
+    Sections out;
     size_t start = 0;
     char16_t quote = 0;
-    for (size_t i = 0; i < pic.size(); ++i) {
+    for (size_t i = 0; i < pic.size() && out.count < 2; ++i) {
         char16_t c = pic[i];
         if (quote) {
             if (c == quote)
@@ -369,11 +376,28 @@ std::vector<std::u16string_view> splitSections(std::u16string_view pic)
         } else if (c == u'"' || c == u'\'') {
             quote = c;
         } else if (c == u';') {
-            out.push_back(pic.substr(start, i - start));
+            out.part[out.count++] = pic.substr(start, i - start);
             start = i + 1;
         }
     }
-    out.push_back(pic.substr(start));
+    // The third section ends at the next separator, if there is one.
+    std::u16string_view rest = pic.substr(start);
+    if (out.count == 2) {
+        char16_t q = 0;
+        for (size_t i = 0; i < rest.size(); ++i) {
+            char16_t c = rest[i];
+            if (q) {
+                if (c == q)
+                    q = 0;
+            } else if (c == u'"' || c == u'\'') {
+                q = c;
+            } else if (c == u';') {
+                rest = rest.substr(0, i);
+                break;
+            }
+        }
+    }
+    out.part[out.count++] = rest;
     return out;
 }
 
@@ -525,18 +549,18 @@ std::u16string applyPicture(const Picture &p, const Decimal &source, bool withSi
 std::u16string formatPicture(std::u16string_view picture, const Decimal &d,
                              const TFormatSettings &fs)
 {
-    std::vector<std::u16string_view> sections = splitSections(picture);
+    const Sections sections = splitSections(picture);
     size_t index = 0;
-    if (d.negative && sections.size() > 1 && !sections[1].empty())
+    if (d.negative && sections.count > 1 && !sections.part[1].empty())
         index = 1;
-    Picture p = analyse(sections[index]);
+    Picture p = analyse(sections.part[index]);
     Decimal rounded = p.scientific
                           ? roundToSignificant(d, std::max(p.intPlaceholders, 1) + p.maxFrac)
                           : roundToDecimals(d, p.maxFrac);
     if (rounded.digits.empty()) {
         // A value that shows as zero takes the zero section, or the first one, never a sign.
-        index = sections.size() > 2 && !sections[2].empty() ? 2 : 0;
-        return applyPicture(analyse(sections[index]), Decimal{}, false, fs);
+        index = sections.count > 2 && !sections.part[2].empty() ? 2 : 0;
+        return applyPicture(analyse(sections.part[index]), Decimal{}, false, fs);
     }
     return applyPicture(p, d, index == 0 && d.negative, fs);
 }

@@ -96,7 +96,11 @@ class String
     friend String operator+(char16_t c, const String &b) { return std::u16string_view(&c, 1) + b; }
 
     // Ordinal (code unit) comparison; see casemap.h for the locale-aware ones.
-    friend bool operator==(const String &a, const String &b) { return a.view() == b.view(); }
+    // One handle is one text: copies of a text (font names, field names) compare at once.
+    friend bool operator==(const String &a, const String &b)
+    {
+        return a.m_s == b.m_s || a.view() == b.view();
+    }
     friend bool operator==(const String &a, std::u16string_view b) { return a.view() == b; }
     friend bool operator==(const String &a, const char16_t *b)
     {

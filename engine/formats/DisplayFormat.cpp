@@ -97,7 +97,12 @@ rtl::String FormatNumber(const rtl::String &displayFormat, const rtl::Variant &v
         const int places = rtl::FormatSettings().CurrencyDecimals;
         return rtl::CurrToStrF(currencyOf(round(v, places)), rtl::ffCurrency, places);
     }
-    return rtl::FloatToStrF(double(round(v, kGeneralPlaces)), rtl::ffGeneral, 15, 0);
+    const double r = double(round(v, kGeneralPlaces));
+    // A whole number of fewer than 15 digits shows in general format as its digits alone
+    // (no exponent, no point): spared the decimal conversion, as every id is printed so.
+    if (r == std::floor(r) && std::fabs(r) < 1e15)
+        return rtl::IntToStr(int64_t(r));
+    return rtl::FloatToStrF(r, rtl::ffGeneral, 15, 0);
 }
 
 rtl::String FormatDate(const rtl::String &displayFormat, double dateTime, TppDataType type)

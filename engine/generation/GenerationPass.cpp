@@ -78,8 +78,12 @@ void ReportGenerator::Pass::startPage(bool announce)
     page->paperWidth = paperWidth;
     page->paperHeight = paperHeight;
     page->orientation = orientation;
-    if (!measure)
-        page->commands.reserve(512);
+    if (!measure) {
+        if (spareCommands.capacity())
+            page->commands.swap(spareCommands);
+        else
+            page->commands.reserve(512);
+    }
     pageHasBands = false;
     pageHasContent = false;
     if (announce && report.OnStartPage)
@@ -129,6 +133,11 @@ void ReportGenerator::Pass::sendFinishedPages()
     while (n < openPages.size() && openPages[n].finished) {
         if (device && !measure)
             device->ReceivePage(*openPages[n].page);
+        if (!spareCommands.capacity()) {
+            // Kept for the next page: a page's storage is allocated once per pass, not per page.
+            spareCommands.swap(openPages[n].page->commands);
+            spareCommands.clear();
+        }
         ++n;
     }
     if (!n)
@@ -917,16 +926,18 @@ void ReportGenerator::Pass::runReport(TppCustomReport &r, bool main)
             closeGroup(groups[g]);
         }
     };
+    // Looked up once: finding a band walks the report's components.
+    TppDetailBand *const detailBand = r.Detail();
     auto printRecord = [&]() {
         if (recordCountOnly) {
-            placeFixedBand(r.Detail());
+            placeFixedBand(detailBand);
             return;
         }
         for (TppDBCalc *c : values.calcs)
             c->Accumulate();
         for (TppVariable *v : values.variables)
             v->Calc();
-        printBand(r.Detail());
+        printBand(detailBand);
         if (exportRecords && main)
             exportRecord(r);
     };

@@ -183,6 +183,8 @@ struct ReportGenerator::Pass {
 
     // The band being laid out: its commands (band-relative) and components.
     std::vector<DrawCommand> buffer;
+    // The command storage of the page sent last, emptied, for the next page to take over.
+    std::vector<DrawCommand> spareCommands;
     std::vector<detail::LaidSlot> slots;
     std::vector<detail::BandItem> items; // built only when needed
     std::vector<uint32_t> itemSlots;

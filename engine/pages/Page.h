@@ -44,8 +44,19 @@ constexpr Colour clNone = 0x1FFFFFFF;
 
 enum FontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
+namespace detail
+{
+// The default font name as a constant text (reference count -1): each FontSpec made starts
+// with it, and a constant is shared without an allocation or a count.
+struct ConstantFontName {
+    KxStrRec rec;
+    char16_t chars[6];
+};
+inline ConstantFontName g_defaultFontName = {{-1, 5}, {u'A', u'r', u'i', u'a', u'l', 0}};
+} // namespace detail
+
 struct FontSpec {
-    rtl::String name = rtl::String(u"Arial");
+    rtl::String name = rtl::String::adopt(detail::g_defaultFontName.chars);
     double size = 10.0; // points
     uint8_t style = 0;  // FontStyle bits
     Colour colour = clBlack;

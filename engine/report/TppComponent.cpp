@@ -259,7 +259,14 @@ Micron TppComponent::layoutText(LayoutContext &ctx, const TppDrawText &cmd)
     const FontMetrics &fm = FontMetrics::of(cmd.font);
     const Micron lineHeight = std::max<Micron>(1, fm.lineHeight());
     std::u16string_view text = cmd.text.view();
-    const bool multiLine = cmd.wordWrap || text.find_first_of(u"\r\n") != text.npos;
+    // One pass over the units: find_first_of tries each of the two breaks per unit.
+    bool multiLine = cmd.wordWrap;
+    if (!multiLine)
+        for (char16_t c : text)
+            if (c <= u'\r' && (c == u'\r' || c == u'\n')) {
+                multiLine = true;
+                break;
+            }
 
     // The common case (one line, no wrapping) avoids building a line list.
     std::vector<rtl::String> lines;

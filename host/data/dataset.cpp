@@ -1145,6 +1145,17 @@ void TkxDataSet::removeObserver(DataSetObserver *o)
 
 void TkxDataSet::notifyObservers(void (DataSetObserver::*event)(TkxDataSet &))
 {
+    // A snapshot, as an observer may come or go while notified; on the stack for the usual
+    // few, since every move of the record notifies.
+    constexpr size_t kOnStack = 8;
+    const size_t n = m_observers.size();
+    if (n <= kOnStack) {
+        DataSetObserver *few[kOnStack];
+        std::copy(m_observers.begin(), m_observers.end(), few);
+        for (size_t i = 0; i < n; ++i)
+            (few[i]->*event)(*this);
+        return;
+    }
     std::vector<DataSetObserver *> observers = m_observers;
     for (DataSetObserver *o : observers)
         (o->*event)(*this);
