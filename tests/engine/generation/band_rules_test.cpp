@@ -5,65 +5,12 @@
 
 #include <string>
 
+#include "LayoutHelpers.h"
 #include "TestReport.h"
 #include "engine/pages/FontMetrics.h"
 #include "engine/report/TppShape.h"
 
 using namespace enginetest;
-
-namespace
-{
-
-constexpr Micron kMargin = 6350;
-constexpr Micron kBodyTop = kMargin + 10000;
-constexpr Micron kBodyBottom = 297000 - kMargin - 10000;
-
-std::vector<Page> generate(TppReport &report)
-{
-    RecordingDevice device;
-    report.PrintToDevice(&device);
-    return device.pages;
-}
-
-struct Where {
-    int page = -1;
-    Micron y = 0;
-    bool operator==(const Where &o) const { return page == o.page && y == o.y; }
-};
-
-std::ostream &operator<<(std::ostream &os, const Where &w)
-{
-    return os << "{page " << w.page << ", y " << w.y << "}";
-}
-
-std::vector<Where> findAll(const std::vector<Page> &pages, const std::string &text)
-{
-    std::vector<Where> out;
-    for (size_t p = 0; p < pages.size(); ++p)
-        for (const DrawCommand &c : pages[p].commands)
-            if (auto *t = std::get_if<TextCmd>(&c))
-                if (t->text.utf8() == text)
-                    out.push_back({int(p), t->y});
-    return out;
-}
-
-Where findOnce(const std::vector<Page> &pages, const std::string &text)
-{
-    std::vector<Where> all = findAll(pages, text);
-    EXPECT_EQ(all.size(), 1u) << text;
-    return all.empty() ? Where() : all.front();
-}
-
-TppLabel *addLabel(TppBand *band, const char *caption, double left, double top, double width,
-                   double height = 5)
-{
-    auto *l = band->Add<TppLabel>();
-    l->SetCaption(rtl::String::fromUtf8(caption));
-    l->SetBounds(left, top, width, height);
-    return l;
-}
-
-} // namespace
 
 TEST(BandRules, LinesShapesAndComponentsFollowTheBandsPrintedHeight)
 {

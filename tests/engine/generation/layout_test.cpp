@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "LayoutHelpers.h"
 #include "TestReport.h"
 #include "engine/pages/FontMetrics.h"
 #include "engine/report/TppShape.h"
@@ -16,50 +17,6 @@ using namespace enginetest;
 
 namespace
 {
-
-// The list report's page body: A4 with 6.35 mm margins, 10 mm page header and footer.
-constexpr Micron kBodyTop = 6350 + 10000;
-constexpr Micron kBodyBottom = 297000 - 6350 - 10000;
-
-std::vector<Page> generate(TppReport &report)
-{
-    RecordingDevice device;
-    report.PrintToDevice(&device);
-    return device.pages;
-}
-
-struct Where {
-    int page = -1; // 0-based
-    Micron y = 0;
-};
-
-// Every place a text is printed, in page order.
-std::vector<Where> findAll(const std::vector<Page> &pages, const std::string &text)
-{
-    std::vector<Where> out;
-    for (size_t p = 0; p < pages.size(); ++p)
-        for (const DrawCommand &c : pages[p].commands)
-            if (auto *t = std::get_if<TextCmd>(&c))
-                if (t->text.utf8() == text)
-                    out.push_back({int(p), t->y});
-    return out;
-}
-
-Where findOnce(const std::vector<Page> &pages, const std::string &text)
-{
-    std::vector<Where> all = findAll(pages, text);
-    EXPECT_EQ(all.size(), 1u) << text;
-    return all.empty() ? Where() : all.front();
-}
-
-TppLabel *addLabel(TppBand *band, const char *caption, double left, double top, double width,
-                   double height = 5)
-{
-    auto *l = band->Add<TppLabel>();
-    l->SetCaption(rtl::String::fromUtf8(caption));
-    l->SetBounds(left, top, width, height);
-    return l;
-}
 
 // A stretching memo in the list's detail band that prints `lines` lines on one record only.
 TppMemo *addMemoOnRecord(ListReport &list, int record, int lines)

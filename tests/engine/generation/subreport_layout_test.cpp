@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "LayoutHelpers.h"
 #include "TestReport.h"
 #include "engine/report/TppSubReport.h"
 
@@ -12,50 +13,6 @@ using namespace enginetest;
 
 namespace
 {
-
-// The list report's page body: A4 with 6.35 mm margins, 10 mm page header and footer.
-constexpr Micron kMargin = 6350;
-constexpr Micron kBodyTop = kMargin + 10000;
-constexpr Micron kBodyBottom = 297000 - kMargin - 10000;
-
-std::vector<Page> generate(TppReport &report)
-{
-    RecordingDevice device;
-    report.PrintToDevice(&device);
-    return device.pages;
-}
-
-struct Where {
-    int page = -1; // 0-based
-    Micron y = 0;
-    Micron x = 0;
-    bool operator==(const Where &o) const { return page == o.page && y == o.y; }
-};
-
-std::ostream &operator<<(std::ostream &os, const Where &w)
-{
-    return os << "{page " << w.page << ", y " << w.y << "}";
-}
-
-std::vector<Where> findAll(const std::vector<Page> &pages, const std::string &text)
-{
-    std::vector<Where> out;
-    for (size_t p = 0; p < pages.size(); ++p)
-        for (const DrawCommand &c : pages[p].commands)
-            if (auto *t = std::get_if<TextCmd>(&c))
-                if (t->text.utf8() == text)
-                    out.push_back({int(p), t->y, t->x});
-    return out;
-}
-
-TppLabel *addLabel(TppBand *band, const char *caption, double left, double top, double width,
-                   double height = 5)
-{
-    auto *l = band->Add<TppLabel>();
-    l->SetCaption(rtl::String::fromUtf8(caption));
-    l->SetBounds(left, top, width, height);
-    return l;
-}
 
 void fillLines(TppMemoryPipeline &lines, const std::string &prefix, int n)
 {
