@@ -66,4 +66,20 @@ inline TppLabel *addLabel(TppBand *band, const char *caption, double left, doubl
     return l;
 }
 
+// A group on the list's city with a 6 mm header printing "Group <city>" and a 6 mm footer
+// left for the caller to fill.
+inline TppGroup *addCityGroup(ListReport &list)
+{
+    TppGroup *group = list.report->AddGroup(rtl::String(u"city"));
+    TppGroupHeaderBand *gh = group->HeaderBand();
+    gh->SetmmHeight(6000);
+    auto *text = gh->Add<TppDBText>();
+    text->SetDataPipeline(list.pipeline.get());
+    text->SetDataField(rtl::String(u"city"));
+    text->SetBounds(0, 0, 50, 5);
+    text->OnGetText = [](rtl::TObject *, rtl::String &t) { t = rtl::String(u"Group ") + t; };
+    group->FooterBand()->SetmmHeight(6000);
+    return group;
+}
+
 } // namespace enginetest

@@ -160,16 +160,8 @@ struct GroupedList : ListReport {
                               rtl::Variant(rtl::String::fromUtf8(
                                   "City " + std::to_string((i - 1) / perGroup + 1))),
                               rtl::Variant(1.0)});
-        group = report->AddGroup(rtl::String(u"city"));
-        TppGroupHeaderBand *gh = group->HeaderBand();
-        gh->SetmmHeight(6000);
-        auto *text = gh->Add<TppDBText>();
-        text->SetDataPipeline(pipeline.get());
-        text->SetDataField(rtl::String(u"city"));
-        text->SetBounds(0, 0, 50, 5);
-        text->OnGetText = [](rtl::TObject *, rtl::String &t) { t = rtl::String(u"Group ") + t; };
+        group = addCityGroup(*this);
         TppGroupFooterBand *gf = group->FooterBand();
-        gf->SetmmHeight(6000);
         auto *end = gf->Add<TppDBText>();
         end->SetDataPipeline(pipeline.get());
         end->SetDataField(rtl::String(u"city"));

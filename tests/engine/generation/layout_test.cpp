@@ -235,16 +235,8 @@ struct GroupedList : ListReport {
     explicit GroupedList(int rows) : ListReport(rows)
     {
         report->EnsureBand<TppTitleBand>()->SetmmHeight(8000);
-        group = report->AddGroup(rtl::String(u"city"));
-        TppGroupHeaderBand *gh = group->HeaderBand();
-        gh->SetmmHeight(6000);
-        auto *text = gh->Add<TppDBText>();
-        text->SetDataPipeline(pipeline.get());
-        text->SetDataField(rtl::String(u"city"));
-        text->SetBounds(0, 0, 50, 5);
-        text->OnGetText = [](rtl::TObject *, rtl::String &t) { t = rtl::String(u"Group ") + t; };
+        group = addCityGroup(*this);
         TppGroupFooterBand *gf = group->FooterBand();
-        gf->SetmmHeight(6000);
         auto *sum = gf->Add<TppDBCalc>();
         sum->SetDataPipeline(pipeline.get());
         sum->SetDataField(rtl::String(u"amount"));
