@@ -79,10 +79,16 @@ QApplication *EnsureQApplication()
     if (QCoreApplication::instance())
         throw rtl::EInvalidOperation(u"Okna wymagają aplikacji Qt z interfejsem graficznym");
     // Without a display Qt would abort the process; a host running unattended gets windows
-    // that nobody sees instead.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY") &&
-        !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // that nobody sees instead. A display that is named but cannot be reached (a stale
+    // DISPLAY of a remote session) falls back the same way instead of aborting.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "wayland;xcb;offscreen");
+        else if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "xcb;offscreen");
+        else
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     // Without XDG_RUNTIME_DIR Qt warns on standard error and falls back to
     // /tmp/runtime-<user>; a report printed unattended should print no warnings, so the
     // same directory is made (private to the user) and named beforehand.

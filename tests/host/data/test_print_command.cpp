@@ -99,6 +99,21 @@ TEST_F(PrintCommandTest, PreviewWithoutADisplaySaysSo)
     EXPECT_NE(err.find("no display to show the preview on"), std::string::npos) << err;
 }
 
+// An unattended print needs no display: none, an empty one, or one that cannot be reached.
+TEST_F(PrintCommandTest, PrintsWithoutAReachableDisplay)
+{
+    for (const char *env : {"-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM",
+                            "-u WAYLAND_DISPLAY QT_QPA_PLATFORM= DISPLAY=",
+                            "-u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:97"}) {
+        SCOPED_TRACE(env);
+        const std::string out = file("bez_ekranu.pdf");
+        std::filesystem::remove(out);
+        auto [code, err] = run("print 'Faktura VAT' --out '" + out + "'", env);
+        EXPECT_EQ(code, 0) << err;
+        EXPECT_TRUE(std::filesystem::exists(out));
+    }
+}
+
 // What the samples print on a fresh demo database, as text: the customer list with its first
 // customer, the count and the page numbers; the first invoice with its customer, a line and
 // the total of its lines (the demo's generator is seeded, so the data are fixed).
