@@ -2,7 +2,6 @@
 #include "engine/generation/BandLayout.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace engine::detail
 {
@@ -10,16 +9,7 @@ namespace engine::detail
 void shiftItems(std::vector<BandItem> &items)
 {
     const size_t n = items.size();
-    std::vector<uint32_t> order(n);
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        const BandItem &x = items[a], &y = items[b];
-        if (x.top != y.top)
-            return x.top < y.top;
-        if (x.bottom != y.bottom)
-            return x.bottom < y.bottom;
-        return a < b;
-    });
+    const std::vector<uint32_t> order = topDownOrder(items);
     std::vector<uint32_t> rank(n);
     for (uint32_t r = 0; r < n; ++r)
         rank[order[r]] = r;

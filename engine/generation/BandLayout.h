@@ -9,7 +9,9 @@
 // pass that prints make the same decisions.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -28,6 +30,24 @@ struct BandItem {
     int32_t relativeTo = -1;     // index of its ShiftRelativeTo item, -1 for the band's rule
     uint32_t begin = 0, end = 0; // its commands in the band's command list
 };
+
+// The indexes of boxes (anything with top and bottom) taken top to bottom: by top, then by
+// bottom, then in list order, so that a band's layout does not depend on the order it owns
+// its components in.
+template <class Box> std::vector<uint32_t> topDownOrder(const std::vector<Box> &boxes)
+{
+    std::vector<uint32_t> order(boxes.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const Box &x = boxes[a], &y = boxes[b];
+        if (x.top != y.top)
+            return x.top < y.top;
+        if (x.bottom != y.bottom)
+            return x.bottom < y.bottom;
+        return a < b;
+    });
+    return order;
+}
 
 // Sets every item's shift. An item with relativeTo keeps its distance to that item when it
 // lies above it; every other item moves down by the largest (shift + growth) of the items

@@ -10,7 +10,6 @@
 // the pages the first one opens stay open (not handed to the device) so that the next one
 // can print beside it, and the flow goes on below whichever went lower.
 #include <algorithm>
-#include <numeric>
 
 #include "engine/generation/GenerationPass.h"
 #include "engine/report/TppSubReport.h"
@@ -63,16 +62,7 @@ namespace
 std::vector<bool> belowSubReports(const std::vector<BandPiece> &pieces)
 {
     const size_t n = pieces.size();
-    std::vector<uint32_t> order(n);
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        const BandPiece &x = pieces[a], &y = pieces[b];
-        if (x.top != y.top)
-            return x.top < y.top;
-        if (x.bottom != y.bottom)
-            return x.bottom < y.bottom;
-        return a < b;
-    });
+    const std::vector<uint32_t> order = topDownOrder(pieces);
     std::vector<bool> below(n, false), done(n, false);
     for (uint32_t k : order) {
         const BandPiece &p = pieces[k];

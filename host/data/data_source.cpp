@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "data/data_links.h"
+#include "data/snapshot.h"
 
 namespace kxhost
 {
@@ -94,22 +95,8 @@ void TDataSource::detach(DataLinkBase *link)
 
 void TDataSource::notifyLinks(void (DataLinkBase::*event)())
 {
-    if (!m_enabled)
-        return;
-    // A snapshot, as a link may come or go while notified; on the stack for the usual few,
-    // since every move of the record notifies.
-    constexpr size_t kOnStack = 8;
-    const size_t n = m_links.size();
-    if (n <= kOnStack) {
-        DataLinkBase *few[kOnStack];
-        std::copy(m_links.begin(), m_links.end(), few);
-        for (size_t i = 0; i < n; ++i)
-            (few[i]->*event)();
-        return;
-    }
-    std::vector<DataLinkBase *> links = m_links;
-    for (DataLinkBase *l : links)
-        (l->*event)();
+    if (m_enabled)
+        forEachInSnapshot(m_links, [event](DataLinkBase *l) { (l->*event)(); });
 }
 
 void TDataSource::dataSetActiveChanged(TkxDataSet &)

@@ -11,6 +11,7 @@
 #include <exception>
 
 #include "data/database.h"
+#include "data/snapshot.h"
 #include "data/sql_dialect.h"
 #include "data/transaction.h"
 #include "kxrb/ikxquery.h"
@@ -112,9 +113,7 @@ TkxDataSet::TkxDataSet() = default;
 
 TkxDataSet::~TkxDataSet()
 {
-    std::vector<DataSetObserver *> observers = m_observers;
-    for (DataSetObserver *o : observers)
-        o->dataSetDestroyed(*this);
+    forEachInSnapshot(m_observers, [this](DataSetObserver *o) { o->dataSetDestroyed(*this); });
 }
 
 const KxClassDescriptor *TkxDataSet::classDescriptor()
@@ -1145,27 +1144,12 @@ void TkxDataSet::removeObserver(DataSetObserver *o)
 
 void TkxDataSet::notifyObservers(void (DataSetObserver::*event)(TkxDataSet &))
 {
-    // A snapshot, as an observer may come or go while notified; on the stack for the usual
-    // few, since every move of the record notifies.
-    constexpr size_t kOnStack = 8;
-    const size_t n = m_observers.size();
-    if (n <= kOnStack) {
-        DataSetObserver *few[kOnStack];
-        std::copy(m_observers.begin(), m_observers.end(), few);
-        for (size_t i = 0; i < n; ++i)
-            (few[i]->*event)(*this);
-        return;
-    }
-    std::vector<DataSetObserver *> observers = m_observers;
-    for (DataSetObserver *o : observers)
-        (o->*event)(*this);
+    forEachInSnapshot(m_observers, [this, event](DataSetObserver *o) { (o->*event)(*this); });
 }
 
 void TkxDataSet::notifyActiveChanged()
 {
-    std::vector<DataSetObserver *> observers = m_observers;
-    for (DataSetObserver *o : observers)
-        o->dataSetActiveChanged(*this);
+    notifyObservers(&DataSetObserver::dataSetActiveChanged);
 }
 
 } // namespace kxhost

@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <iterator>
 
 #include "procs/text.h"
@@ -319,84 +318,9 @@ std::string formatIsoDateTime(KxDateTime t, DateTimePart part)
 
 // ---- texts ----
 
-namespace
-{
-
-// A text of len code units whose contents the caller writes (len > 0).
-KxStr allocateText(size_t len)
-{
-    auto *rec = static_cast<KxStrRec *>(
-        kxMemoryManager()->GetMem(sizeof(KxStrRec) + (len + 1) * sizeof(char16_t)));
-    rec->refCount = 1;
-    rec->length = int32_t(len);
-    KxStr t = reinterpret_cast<KxStr>(rec + 1);
-    t[len] = u'\0';
-    return t;
-}
-
-// UTF-8 to UTF-16 as kxrb::utf8ToUtf16 does it (a bad lead byte or a cut sequence gives
-// U+FFFD, a cut sequence ends the text); out holds at least s.size() units. Returns the
-// number of units written.
-size_t decodeUtf8(std::string_view s, char16_t *out)
-{
-    char16_t *o = out;
-    for (size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        uint32_t cp;
-        size_t n;
-        if (c < 0x80) {
-            *o++ = c;
-            ++i;
-            continue;
-        }
-        if ((c >> 5) == 6) {
-            cp = c & 0x1F;
-            n = 2;
-        } else if ((c >> 4) == 14) {
-            cp = c & 0x0F;
-            n = 3;
-        } else if ((c >> 3) == 30) {
-            cp = c & 0x07;
-            n = 4;
-        } else {
-            *o++ = 0xFFFD;
-            ++i;
-            continue;
-        }
-        if (i + n > s.size()) {
-            *o++ = 0xFFFD;
-            break;
-        }
-        for (size_t k = 1; k < n; ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        i += n;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            *o++ = char16_t(0xD800 + (cp >> 10));
-            *o++ = char16_t(0xDC00 + (cp & 0x3FF));
-        } else {
-            *o++ = char16_t(cp);
-        }
-    }
-    return size_t(o - out);
-}
-
-} // namespace
-
 KxStr newTextUtf8(std::string_view s)
 {
-    if (s.empty())
-        return nullptr;
-    size_t ascii = 0;
-    while (ascii < s.size() && static_cast<unsigned char>(s[ascii]) < 0x80)
-        ++ascii;
-    if (ascii == s.size()) {
-        KxStr t = allocateText(s.size());
-        for (size_t i = 0; i < s.size(); ++i)
-            t[i] = char16_t(static_cast<unsigned char>(s[i]));
-        return t;
-    }
-    // A four-byte sequence gives two units, never more units than bytes.
+    // Decoded on the stack for the usual short field text; never more units than bytes.
     char16_t local[256];
     std::u16string buffer;
     char16_t *out = local;
@@ -404,12 +328,7 @@ KxStr newTextUtf8(std::string_view s)
         buffer.resize(s.size());
         out = buffer.data();
     }
-    const size_t len = decodeUtf8(s, out);
-    if (len == 0)
-        return nullptr;
-    KxStr t = allocateText(len);
-    std::memcpy(t, out, len * sizeof(char16_t));
-    return t;
+    return kxStrNew(out, int32_t(kxrb::utf8ToUtf16Into(s, out)));
 }
 
 } // namespace kxhost

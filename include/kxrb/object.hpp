@@ -37,17 +37,20 @@ class KxObject
 };
 
 /* ---- UTF-16 / UTF-8 conversion for the helpers below ----------------------------------*/
-inline std::u16string utf8ToUtf16(std::string_view s)
+/* UTF-8 to UTF-16 into out, which holds at least s.size() units (a four-byte sequence gives
+ * two units, never more units than bytes); a bad lead byte gives U+FFFD, a cut sequence gives
+ * U+FFFD and ends the text. Returns the number of units written. */
+inline size_t utf8ToUtf16Into(std::string_view s, char16_t *out)
 {
-    std::u16string out;
-    out.reserve(s.size());
+    char16_t *o = out;
     for (size_t i = 0; i < s.size();) {
         unsigned char c = (unsigned char)s[i];
         uint32_t cp;
         int n;
         if (c < 0x80) {
-            cp = c;
-            n = 1;
+            *o++ = c;
+            ++i;
+            continue;
         } else if ((c >> 5) == 6) {
             cp = c & 0x1F;
             n = 2;
@@ -58,12 +61,12 @@ inline std::u16string utf8ToUtf16(std::string_view s)
             cp = c & 0x07;
             n = 4;
         } else {
-            out.push_back(0xFFFD);
+            *o++ = 0xFFFD;
             ++i;
             continue;
         }
         if (i + n > s.size()) {
-            out.push_back(0xFFFD);
+            *o++ = 0xFFFD;
             break;
         }
         for (int k = 1; k < n; ++k)
@@ -71,12 +74,19 @@ inline std::u16string utf8ToUtf16(std::string_view s)
         i += n;
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            out.push_back(char16_t(0xD800 + (cp >> 10)));
-            out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
+            *o++ = char16_t(0xD800 + (cp >> 10));
+            *o++ = char16_t(0xDC00 + (cp & 0x3FF));
         } else {
-            out.push_back(char16_t(cp));
+            *o++ = char16_t(cp);
         }
     }
+    return size_t(o - out);
+}
+
+inline std::u16string utf8ToUtf16(std::string_view s)
+{
+    std::u16string out(s.size(), u'\0');
+    out.resize(utf8ToUtf16Into(s, out.data()));
     return out;
 }
 
