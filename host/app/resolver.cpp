@@ -20,17 +20,8 @@ void KXRB_CALL resolveHostProcedure(const char16_t *name, KxVariant *entry)
     if (!name || !entry)
         return;
     // The library appends a second NUL; the first ends the name.
-    if (const void *p = hostProcedureEntryZ(name)) {
-        // The library hands over an empty variant; it is cleared only when it holds a value.
-        if (kxVariantHoldsReference(entry))
-            kxVariantClear(entry);
-        entry->vt = kxvarNativeInt;
-#if UINTPTR_MAX > 0xFFFFFFFFu
-        entry->vInt64 = int64_t(intptr_t(p));
-#else
-        entry->vInteger = int32_t(intptr_t(p));
-#endif
-    }
+    if (const void *p = hostProcedureEntryZ(name))
+        kxVariantSetPointer(entry, p);
 }
 
 } // namespace kxhost

@@ -108,12 +108,7 @@ void nativeInto(int32_t kind, void *object, const KxPropertyInfo &p, KxVariant *
     default: { // objects and pointers as pointer-sized integers
         void *x = nullptr;
         p.get(object, &x);
-        v->vt = kxvarNativeInt;
-#if UINTPTR_MAX > 0xFFFFFFFFu
-        v->vInt64 = int64_t(intptr_t(x));
-#else
-        v->vInteger = int32_t(intptr_t(x));
-#endif
+        kxVariantSetPointer(v, x);
         break;
     }
     }

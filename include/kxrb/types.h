@@ -532,10 +532,11 @@ static inline void kxVariantSetStr(KxVariant *v, KxStr s)
     v->vUString = s;
 }
 
-/* An object or pointer as a pointer-sized integer. */
+/* An object or pointer as a pointer-sized integer (v's old value is released). */
 static inline void kxVariantSetPointer(KxVariant *v, const void *p)
 {
-    kxVariantClear(v);
+    if (kxVariantHoldsReference(v))
+        kxVariantClear(v);
     v->vt = kxvarNativeInt;
 #if UINTPTR_MAX > 0xFFFFFFFFu
     v->vInt64 = (int64_t)(intptr_t)p;
