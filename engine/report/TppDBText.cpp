@@ -29,8 +29,9 @@ rtl::String fieldDisplayText(TppDataPipeline *pipeline, const rtl::String &field
     case dtString:
     case dtChar:
     case dtMemo:
-        // Texts print as they stand; a display format does not apply to them.
-        return pipeline->GetFieldAsString(fieldName);
+        // Texts print as they stand; a display format does not apply to them. The text is
+        // the field's value, read like every other printed value (one read per record).
+        return rtl::VarToStr(pipeline->RecordFieldValue(fieldName));
     case dtBLOB:
     case dtGraphic:
         return rtl::String();
