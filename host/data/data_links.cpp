@@ -15,12 +15,13 @@ DataLinkBase::~DataLinkBase()
 const KxClassDescriptor *DataLinkBase::classDescriptor()
 {
     using L = DataLinkBase;
-    static kxrb::ClassBuilder b(u"TDataLink", u"Data.DB", HostPersistent::classDescriptor());
-    static const KxClassDescriptor *d =
-        b.property<&L::getDataSource, &L::setDataSource>(u"DataSource")
+    static const KxClassDescriptor *const d = [] {
+        static kxrb::ClassBuilder b(u"TDataLink", u"Data.DB", HostPersistent::classDescriptor());
+        return b.property<&L::getDataSource, &L::setDataSource>(u"DataSource")
             .property<&L::getDataSet>(u"DataSet")
             .property<&L::getActive>(u"Active")
             .build();
+    }();
     return d;
 }
 
@@ -64,10 +65,13 @@ void DataLinkBase::sourceDestroyed()
 const KxClassDescriptor *TFieldDataLink::classDescriptor()
 {
     using L = TFieldDataLink;
-    static kxrb::ClassBuilder b(u"TFieldDataLink", u"Vcl.DBCtrls", DataLinkBase::classDescriptor());
-    static const KxClassDescriptor *d = b.property<&L::getFieldName, &L::setFieldName>(u"FieldName")
-                                            .property<&L::getField>(u"Field")
-                                            .build();
+    static const KxClassDescriptor *const d = [] {
+        static kxrb::ClassBuilder b(u"TFieldDataLink", u"Vcl.DBCtrls",
+                                    DataLinkBase::classDescriptor());
+        return b.property<&L::getFieldName, &L::setFieldName>(u"FieldName")
+            .property<&L::getField>(u"Field")
+            .build();
+    }();
     return d;
 }
 
@@ -92,16 +96,18 @@ void *TFieldDataLink::getField() const
 const KxClassDescriptor *TKXppDBDataLink::classDescriptor()
 {
     using L = TKXppDBDataLink;
-    static kxrb::ClassBuilder b(u"TKXppDBDataLink", u"kxHostData", DataLinkBase::classDescriptor());
-    static const KxClassDescriptor *d =
-        b.property(
-             u"OnActiveChanged", kxtPointer,
-             [](void *o, void *v) {
-                 *static_cast<void **>(v) = kxrb::detail::self<L>(o)->getOnActiveChanged();
-             },
-             [](void *o, const void *v) {
-                 kxrb::detail::self<L>(o)->setOnActiveChanged(*static_cast<void *const *>(v));
-             })
+    static const KxClassDescriptor *const d = [] {
+        static kxrb::ClassBuilder b(u"TKXppDBDataLink", u"kxHostData",
+                                    DataLinkBase::classDescriptor());
+        return b
+            .property(
+                u"OnActiveChanged", kxtPointer,
+                [](void *o, void *v) {
+                    *static_cast<void **>(v) = kxrb::detail::self<L>(o)->getOnActiveChanged();
+                },
+                [](void *o, const void *v) {
+                    kxrb::detail::self<L>(o)->setOnActiveChanged(*static_cast<void *const *>(v));
+                })
             .property(
                 u"OnDataSetChanged", kxtPointer,
                 [](void *o, void *v) {
@@ -111,6 +117,7 @@ const KxClassDescriptor *TKXppDBDataLink::classDescriptor()
                     kxrb::detail::self<L>(o)->setOnDataSetChanged(*static_cast<void *const *>(v));
                 })
             .build();
+    }();
     return d;
 }
 

@@ -23,25 +23,28 @@ TDataSource::~TDataSource()
 const KxClassDescriptor *TDataSource::classDescriptor()
 {
     using S = TDataSource;
-    static kxrb::ClassBuilder b(u"TDataSource", u"Data.DB", HostComponent::classDescriptor());
-    static const KxClassDescriptor *d = b.property<&S::getDataSet, &S::setDataSet>(u"DataSet")
-                                            .property<&S::getEnabled, &S::setEnabled>(u"Enabled")
-                                            .property(
-                                                u"State", kxtEnum,
-                                                [](void *o, void *v) {
-                                                    *static_cast<int32_t *>(v) =
-                                                        kxrb::detail::self<S>(o)->getState();
-                                                },
-                                                nullptr)
-                                            .build();
+    static const KxClassDescriptor *const d = [] {
+        static kxrb::ClassBuilder b(u"TDataSource", u"Data.DB", HostComponent::classDescriptor());
+        return b.property<&S::getDataSet, &S::setDataSet>(u"DataSet")
+            .property<&S::getEnabled, &S::setEnabled>(u"Enabled")
+            .property(
+                u"State", kxtEnum,
+                [](void *o, void *v) {
+                    *static_cast<int32_t *>(v) = kxrb::detail::self<S>(o)->getState();
+                },
+                nullptr)
+            .build();
+    }();
     return d;
 }
 
 const KxClassDescriptor *TppChildDataSource::classDescriptor()
 {
-    static kxrb::ClassBuilder b(u"TppChildDataSource", u"kxHostData",
-                                TDataSource::classDescriptor());
-    static const KxClassDescriptor *d = b.build();
+    static const KxClassDescriptor *const d = [] {
+        static kxrb::ClassBuilder b(u"TppChildDataSource", u"kxHostData",
+                                    TDataSource::classDescriptor());
+        return b.build();
+    }();
     return d;
 }
 

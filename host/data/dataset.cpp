@@ -343,7 +343,7 @@ void TkxDataSet::bindFields(SqliteStatement &stmt)
     sqlite3_reset(h);
 }
 
-bool TkxDataSet::fetchRow()
+bool TkxDataSet::fetchRow(bool copy)
 {
     if (!m_stmt)
         return false;
@@ -351,10 +351,37 @@ bool TkxDataSet::fetchRow()
         m_stmt.reset(); // finished: the read lock goes with it
         return false;
     }
-    // Encoded straight from the columns (the layout of encode): every row of a result passes
-    // through here, and a walk back past the window reads the rows again.
-    // The columns are read once and the record's size measured, so that its bytes are written
-    // into storage of the right size at once rather than grown cell by cell.
+    // Walking a result forward (a report's page-counting pass) mostly never reads a field,
+    // so once a result has outgrown the window a row's columns are copied only when it is
+    // read while the statement still stands on it (row()); a row stepped over unread costs
+    // only the step. A result that fits the window is copied whole as it is stepped through:
+    // walking it again shows the same rows without running the SELECT again.
+    const size_t index = m_stmtRow++;
+    const uint64_t seq = m_seqBase + index;
+    const bool fitsWindow = m_rowsBase == 0 && m_rows.size() < kWindowRows;
+    if (copy || m_holdAll || m_copyEveryRow || fitsWindow)
+        m_rows.push_back(Row{seq, encodeStatementRow(), true});
+    else
+        m_rows.push_back(Row{seq, std::string(), false});
+    if (index >= m_rowsRead) {
+        m_rowsRead = index + 1;
+        m_nextSeq = seq + 1;
+    }
+    if (m_holdAll) {
+        if (!m_seqIndexDirty)
+            m_seqIndex[seq] = m_rows.size() - 1;
+    } else if (m_rows.size() >= 2 * kWindowRows) {
+        m_rows.erase(m_rows.begin(), m_rows.begin() + long(kWindowRows));
+        m_rowsBase += kWindowRows;
+    }
+    return true;
+}
+
+std::string TkxDataSet::encodeStatementRow() const
+{
+    // Encoded straight from the columns (the layout of encode). The columns are read once
+    // and the record's size measured, so that its bytes are written into storage of the
+    // right size at once rather than grown cell by cell.
     sqlite3_stmt *h = m_stmt->handle();
     const int n = int(m_activeFields.size());
     struct Column {
@@ -426,21 +453,7 @@ bool TkxDataSet::fetchRow()
             break;
         }
     }
-    const size_t index = m_stmtRow++;
-    const uint64_t seq = m_seqBase + index;
-    m_rows.push_back(Row{seq, std::move(data)});
-    if (index >= m_rowsRead) {
-        m_rowsRead = index + 1;
-        m_nextSeq = seq + 1;
-    }
-    if (m_holdAll) {
-        if (!m_seqIndexDirty)
-            m_seqIndex[seq] = m_rows.size() - 1;
-    } else if (m_rows.size() >= 2 * kWindowRows) {
-        m_rows.erase(m_rows.begin(), m_rows.begin() + long(kWindowRows));
-        m_rowsBase += kWindowRows;
-    }
-    return true;
+    return data;
 }
 
 void TkxDataSet::fetchUntil(size_t count)
@@ -451,7 +464,8 @@ void TkxDataSet::fetchUntil(size_t count)
 
 void TkxDataSet::fetchAll()
 {
-    while (fetchRow()) {
+    // Last, Locate and editing read rows of what they fetch; RecordCount also walks it.
+    while (fetchRow(true)) {
     }
 }
 
@@ -460,11 +474,12 @@ void TkxDataSet::resetRows()
     m_rows.clear();
     m_rowsBase = m_rowsRead = m_stmtRow = 0;
     m_holdAll = false;
+    m_copyEveryRow = false;
     m_seqBase = m_nextSeq; // bookmarks of an earlier result never match
     m_seqIndexDirty = true;
 }
 
-const TkxDataSet::Row &TkxDataSet::row(size_t index) const
+const TkxDataSet::Row &TkxDataSet::windowRow(size_t index) const
 {
     // The window is a cache of the result: filling it changes nothing the dataset shows.
     auto *self = const_cast<TkxDataSet *>(this);
@@ -473,10 +488,30 @@ const TkxDataSet::Row &TkxDataSet::row(size_t index) const
     while (index >= m_rowsBase + m_rows.size() && self->fetchRow()) {
     }
     if (index >= m_rowsBase + m_rows.size()) {
-        static const Row none{0, {}}; // the result has become shorter: a row of nulls
+        static const Row none{0, {}, true}; // the result has become shorter: a row of nulls
         return none;
     }
     return m_rows[index - m_rowsBase];
+}
+
+const TkxDataSet::Row &TkxDataSet::row(size_t index) const
+{
+    const Row &r = windowRow(index);
+    if (r.copied)
+        return r;
+    auto *self = const_cast<TkxDataSet *>(this);
+    if (m_stmt && index + 1 == m_stmtRow) {
+        // The statement still stands on the row.
+        Row &current = self->m_rows[index - m_rowsBase];
+        current.data = encodeStatementRow();
+        current.copied = true;
+        return current;
+    }
+    // Stepped over unread: the SELECT runs again to it. Reading back once usually means
+    // reading back again, so every row is copied from now on rather than run for again.
+    self->m_copyEveryRow = true;
+    self->readAgainFrom(index > kWindowRows / 2 ? index - kWindowRows / 2 : 0);
+    return windowRow(index);
 }
 
 void TkxDataSet::readAgainFrom(size_t from)
@@ -499,7 +534,9 @@ void TkxDataSet::holdAllRows()
 {
     if (m_holdAll)
         return;
-    if (m_rowsBase > 0)
+    // Every row is copied while rows are kept: one stepped over unread is read again.
+    if (m_rowsBase > 0 ||
+        std::any_of(m_rows.begin(), m_rows.end(), [](const Row &r) { return !r.copied; }))
         readAgainFrom(0);
     m_holdAll = true;
     m_seqIndexDirty = true;
@@ -820,7 +857,7 @@ void *TkxDataSet::GetBookmark()
     if (!getActive() || rowCount() == 0 || m_index >= rowCount())
         return nullptr;
     uintptr_t token = g_nextBookmark++;
-    m_bookmarks[token] = row(m_index).seq;
+    m_bookmarks[token] = windowRow(m_index).seq;
     return reinterpret_cast<void *>(token);
 }
 

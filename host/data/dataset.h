@@ -5,10 +5,13 @@
  * Cursor: the buffer is read lazily (RecordCount, Last and Locate read it to the end).
  * It keeps a window of the rows last read, not the whole result, so that walking a large
  * result needs the same memory as walking a small one: a move back past the window runs
- * the SELECT again and steps to the row. Once the dataset edits, it keeps every row, so
- * that the buffer stays in step with what it wrote.
- * BOF is set by First and by moving before the first row, EOF by moving past the last;
- * an empty result is BOF and EOF at once. RecNo counts from 1 (0 when empty).
+ * the SELECT again and steps to the row. Past the first window's worth of rows, a row the
+ * cursor steps over is copied out of the statement only when one of its fields is read while
+ * the statement still stands on it (a page-counting pass walks without reading); reading a
+ * row stepped over unread runs the SELECT again, and from then on every row is copied. Once the
+ * dataset edits, it keeps every row, so that the buffer stays in step with what it wrote. BOF is
+ * set by First and by moving before the first row, EOF by moving past the last; an empty result is
+ * BOF and EOF at once. RecNo counts from 1 (0 when empty).
  *
  * Bookmarks are opaque tokens, never addresses: the dataset maps a token to the identity
  * of a buffered row, so a stale, freed or foreign bookmark is simply not valid (and a
@@ -157,7 +160,8 @@ class TkxDataSet : public HostComponent
     class RecordMoveNotice;
     struct Row {
         uint64_t seq;
-        std::string data; // encoded cells
+        std::string data;   // encoded cells, once copied
+        bool copied = true; // false: stepped over without copying its columns
     };
     struct ColumnOrigin {
         std::string table, column; // empty for expressions
@@ -165,11 +169,16 @@ class TkxDataSet : public HostComponent
     };
 
     void bindFields(SqliteStatement &stmt);
-    bool fetchRow();
+    // Steps to the next row of the result and adds it to the window; its columns are copied
+    // when `copy` is set (or every row is kept), otherwise only when the row is read.
+    bool fetchRow(bool copy = false);
+    std::string encodeStatementRow() const;
     void fetchUntil(size_t count);
     void fetchAll();
-    // Rows of the result read so far; row(i) brings row i into the window when it is not.
+    // Rows of the result read so far; windowRow(i) brings row i into the window when it is
+    // not, row(i) also copies its columns when they were not.
     size_t rowCount() const { return m_holdAll ? m_rows.size() : m_rowsRead; }
+    const Row &windowRow(size_t index) const;
     const Row &row(size_t index) const;
     // Runs the SELECT again with an empty window that starts at row `from`.
     void readAgainFrom(size_t from);
@@ -204,6 +213,9 @@ class TkxDataSet : public HostComponent
     size_t m_rowsBase = 0;
     size_t m_rowsRead = 0;
     bool m_holdAll = false;
+    // Set once a row stepped over without copying had to be read again: from then on (until
+    // Open, Close or Refresh) every row is copied as it is read from the statement.
+    bool m_copyEveryRow = false;
     uint64_t m_seqBase = 1;
     uint64_t m_nextSeq = 1;
     size_t m_index = 0;

@@ -140,7 +140,8 @@ DateTimePart partOf(FieldType t)
 } // namespace
 
 TkxField::TkxField(TkxDataSet &dataSet, int32_t index, std::u16string fieldName, FieldTypeInfo type)
-    : m_dataSet(dataSet), m_index(index), m_fieldName(std::move(fieldName)), m_type(type)
+    : m_dataSet(dataSet), m_index(index), m_fieldName(std::move(fieldName)), m_type(type),
+      m_class(descriptorFor(type.type))
 {
     setOwner(dataSet.reference());
 }
@@ -190,13 +191,14 @@ const KxClassDescriptor *TkxField::descriptorFor(FieldType type)
 
 const KxClassDescriptor *KXRB_CALL TkxField::kxClass() const
 {
-    return descriptorFor(m_type.type);
+    return m_class;
 }
 
 void TkxField::rebind(int32_t index, FieldTypeInfo type)
 {
     m_index = index;
     m_type = type;
+    m_class = descriptorFor(type.type);
 }
 
 const Value &TkxField::value() const

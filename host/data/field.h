@@ -95,6 +95,8 @@ class TkxField : public HostComponent
     int32_t m_index;
     std::u16string m_fieldName;
     FieldTypeInfo m_type;
+    // The class of m_type, asked at every property access by name.
+    const KxClassDescriptor *m_class;
     std::u16string m_displayLabel;
     std::u16string m_displayValues;
     int32_t m_displayWidth = -1;

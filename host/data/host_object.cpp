@@ -114,12 +114,37 @@ void nativeInto(int32_t kind, void *object, const KxPropertyInfo &p, KxVariant *
     }
 }
 
+// Whether the n code units at a and b are the same: four at a time, the last four read
+// again from the end rather than one by one (a name is compared at every access by name).
+bool sameUnits(const char16_t *a, const char16_t *b, size_t n)
+{
+    auto word = [](const char16_t *p) {
+        uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    if (n < 4) {
+        for (size_t i = 0; i < n; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+    for (size_t i = 0; i + 4 < n; i += 4)
+        if (word(a + i) != word(b + i))
+            return false;
+    return word(a + n - 4) == word(b + n - 4);
+}
+
 } // namespace
 
 bool sameIdentifier(std::u16string_view a, std::u16string_view b)
 {
     if (a.size() != b.size())
         return false;
+    // Names are mostly spelled alike: the exact comparison settles the usual case, and a
+    // name of another spelling usually differs in its first units.
+    if (sameUnits(a.data(), b.data(), a.size()))
+        return true;
     for (size_t i = 0; i < a.size(); ++i)
         if (upperAscii(a[i]) != upperAscii(b[i]))
             return false;
@@ -294,8 +319,7 @@ class PropertyIndex
         if (recent.text == name.data() && recent.property) {
             const KxPropertyInfo *p = recent.property;
             if (recent.length == name.size() &&
-                (std::memcmp(p->name, name.data(), name.size() * sizeof(char16_t)) == 0 ||
-                 sameIdentifier(name, std::u16string_view(p->name, recent.length))))
+                sameIdentifier(name, std::u16string_view(p->name, recent.length)))
                 return p;
         }
         const KxPropertyInfo *p = findHashed(name);
@@ -331,8 +355,7 @@ class PropertyIndex
             if (!s.property)
                 return nullptr;
             if (s.hash == h && s.length == name.size() &&
-                (std::memcmp(s.property->name, name.data(), name.size() * sizeof(char16_t)) == 0 ||
-                 sameIdentifier(name, std::u16string_view(s.property->name, s.length))))
+                sameIdentifier(name, std::u16string_view(s.property->name, s.length)))
                 return s.property;
         }
     }

@@ -53,15 +53,17 @@ TkxQuery::~TkxQuery()
 const KxClassDescriptor *TkxQuery::classDescriptor()
 {
     using Q = TkxQuery;
-    static kxrb::ClassBuilder b(u"TkxQuery", u"kxHostData", TkxDataSet::classDescriptor());
-    static const KxClassDescriptor *d =
-        b.property<&Q::getSQL, &Q::setSQL>(u"SQL")
+    // Asked at every access by name: one guarded initialisation to pass, not two.
+    static const KxClassDescriptor *const d = [] {
+        static kxrb::ClassBuilder b(u"TkxQuery", u"kxHostData", TkxDataSet::classDescriptor());
+        return b.property<&Q::getSQL, &Q::setSQL>(u"SQL")
             .property<&Q::getSQLText, &Q::setSQLText>(u"SQLText")
             .property<&Q::getPrepared>(u"Prepared")
             .property<&Q::getDataSource, &Q::setDataSource>(u"DataSource")
             .method<&Q::Prepare>(u"Prepare")
             .implements<Q, IKXQuery>(IID_IKXQuery)
             .build();
+    }();
     return d;
 }
 

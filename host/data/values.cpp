@@ -36,6 +36,16 @@ std::string trimmed(std::string s)
     return s.substr(a, b - a + 1);
 }
 
+// The same without a copy, for texts read on every record (a date field's stored text).
+std::string_view trimmedView(std::string_view s)
+{
+    size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string_view::npos)
+        return {};
+    size_t b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
 // Days from 1899-12-30 to a civil date (proleptic Gregorian).
 int64_t daysFromCivil(int64_t y, unsigned m, unsigned d)
 {
@@ -240,7 +250,7 @@ std::u16string formatCurrency(KxCurrency c)
 
 std::optional<KxDateTime> parseIsoDateTime(std::string_view text)
 {
-    std::string s = trimmed(std::string(text));
+    const std::string_view s = trimmedView(text);
     int y = 0, mo = 0, d = 0, h = 0, mi = 0;
     double sec = 0;
     bool hasDate = false;

@@ -79,9 +79,16 @@ class ProcedureTable
     // another name), which is cheaper than hashing it unit by unit.
     const void *findZ(const char16_t *name) const
     {
-        RecentName &recent = m_recent[recentSlot(name)];
+        const RecentName &recent = m_recent[recentSlot(name)];
         if (recent.text == name && sameTextZ(recent.named->name, name))
             return recent.named->entry;
+        return findAndRemember(name);
+    }
+
+    // Kept out of line so that the usual hit above stays short.
+    [[gnu::noinline]] const void *findAndRemember(const char16_t *name) const
+    {
+        RecentName &recent = m_recent[recentSlot(name)];
         uint32_t h = kSeed;
         const char16_t *p = name;
         for (; *p; ++p)
@@ -119,21 +126,33 @@ class ProcedureTable
         const Named *named = nullptr;
     };
 
-    // Whether the NUL-terminated name is known, read no further than its end: a name holds
-    // no NUL, so a shorter name stops at its own.
+    // Whether the name is the known one. Names come as the resolver is handed them, ending
+    // in two NUL units, so they are compared two units at a time: while the name has matched
+    // so far it has no NUL before i, and units i and i + 1 are still inside it or its two
+    // terminators. A known name has no NUL, and its string's own terminator closes an odd
+    // length, so a longer or shorter name differs in the last pair.
     static bool sameTextZ(const std::u16string &known, const char16_t *name)
     {
-        const char16_t *k = known.data();
+        const char16_t *k = known.c_str();
         const size_t n = known.size();
         size_t i = 0;
-        for (; i + 4 <= n; i += 4)
-            if (name[i] != k[i] || name[i + 1] != k[i + 1] || name[i + 2] != k[i + 2] ||
-                name[i + 3] != k[i + 3])
+        for (; i + 8 <= n; i += 8)
+            if (unitPair(name + i) != unitPair(k + i) ||
+                unitPair(name + i + 2) != unitPair(k + i + 2) ||
+                unitPair(name + i + 4) != unitPair(k + i + 4) ||
+                unitPair(name + i + 6) != unitPair(k + i + 6))
                 return false;
-        for (; i < n; ++i)
-            if (name[i] != k[i])
+        for (; i + 2 <= n; i += 2)
+            if (unitPair(name + i) != unitPair(k + i))
                 return false;
-        return name[n] == u'\0';
+        return i < n ? unitPair(name + i) == unitPair(k + i) : name[n] == u'\0';
+    }
+
+    static uint32_t unitPair(const char16_t *p)
+    {
+        uint32_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
     }
 
     // Names found lately by the address of the text they were asked with.

@@ -21,7 +21,8 @@ namespace kxhost
 
 // The entry registered for a procedure name (exact, case-sensitive), or null.
 const void *hostProcedureEntry(std::u16string_view name);
-// The same for a NUL-terminated name, as the resolver receives it (measured while hashed).
+// The same for a name ending in two NUL units, as the resolver receives it (measured while
+// hashed).
 const void *hostProcedureEntryZ(const char16_t *name);
 
 // Adds or replaces the entry of a name; a null entry removes it. The entry must have the

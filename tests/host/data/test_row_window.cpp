@@ -2,7 +2,7 @@
  * The host dataset's row window: a result longer than the window keeps only the rows last
  * read, and every operation that reaches a row outside it (moving back, RecNo, bookmarks,
  * Locate, editing, a detail query following its master) must see the same rows as a dataset
- * that kept them all.
+ * that kept them all; so must reaching a row the cursor stepped over without reading it.
  */
 #include <gtest/gtest.h>
 
@@ -201,6 +201,64 @@ TEST_F(RowWindow, EditAndPostAfterTheWindowMovedOn)
         EXPECT_EQ(check->findField(u"OPIS")->text(), expected(want)) << want;
         check->Next();
     }
+}
+
+// A row the cursor steps over without reading it holds no values yet, even inside the
+// window: every way back to it must read it again, and editing must start from all rows.
+TEST_F(RowWindow, RowsSteppedOverUnreadAreReadAgainWhenReached)
+{
+    // Past the first window's worth of rows a walk that reads nothing copies nothing.
+    auto q = rows();
+    q->MoveBy(2999);
+    void *unread = q->GetBookmark();
+    walkToEnd(*q);
+    expectAt(*q, kRows, "the last row, read after the statement finished");
+    q->MoveBy(-2);
+    expectAt(*q, kRows - 2, "back over rows stepped over unread");
+    q->First();
+    expectAt(*q, 1, "First");
+    q->GotoBookmark(unread);
+    expectAt(*q, 3000, "bookmark of a row stepped over unread");
+    q->FreeBookmark(unread);
+
+    // A new walk that reads only some rows, then goes back to those it did not read.
+    auto r = rows();
+    r->MoveBy(3004);
+    expectAt(*r, 3005, "read while the statement stands on it");
+    r->Next();
+    r->Prior();
+    expectAt(*r, 3005, "read before");
+    r->Prior();
+    expectAt(*r, 3004, "stepped over unread");
+
+    // Editing after an unread walk.
+    auto e = rows();
+    e->setRecNo(3006);
+    e->Edit();
+    EXPECT_EQ(e->findField(u"OPIS")->text(), kxrb::utf8ToUtf16(note(3006)));
+    e->findField(u"OPIS")->setAsString(t(u"szósty").get());
+    e->Post();
+    int id = 0;
+    for (e->First(); !e->getEOF(); e->Next()) {
+        ++id;
+        ASSERT_EQ(e->findField(u"ID")->getAsInteger(), id);
+        EXPECT_EQ(e->findField(u"OPIS")->text(),
+                  id == 3006 ? std::u16string(u"szósty") : kxrb::utf8ToUtf16(note(id)));
+    }
+    EXPECT_EQ(id, kRows);
+}
+
+TEST_F(RowWindow, AResultThatFitsTheWindowIsWalkedAgainAsItWasRead)
+{
+    // A report walks a short result twice (counting pages, then printing): the second walk
+    // sees the rows of the first, not a new run of the SELECT, even when nothing was read.
+    auto q = query(u"SELECT ID, OPIS FROM OKNO WHERE ID <= 10 ORDER BY ID");
+    walkToEnd(*q);
+    HostData::instance().company().exec("UPDATE OKNO SET OPIS = 'zmieniony' WHERE ID = 1");
+    q->First();
+    expectAt(*q, 1, "the first row as the first walk met it");
+    q->MoveBy(9);
+    expectAt(*q, 10, "the last row");
 }
 
 TEST_F(RowWindow, DetailQueryReadsAgainPastItsWindow)

@@ -105,7 +105,7 @@ TEST(HostProcedureTable, ReusedNameBufferAndRemovedEntriesGetTheirOwnAnswer)
     auto ask = [&](std::u16string_view name) {
         std::fill(std::begin(buffer), std::end(buffer), u'Z');
         std::copy(name.begin(), name.end(), buffer);
-        buffer[name.size()] = 0;
+        buffer[name.size()] = buffer[name.size() + 1] = 0; // as the resolver is handed it
         return kxhost::hostProcedureEntryZ(buffer);
     };
     const void *userId = ask(u"zg_UserId");
@@ -113,7 +113,17 @@ TEST(HostProcedureTable, ReusedNameBufferAndRemovedEntriesGetTheirOwnAnswer)
     EXPECT_EQ(ask(u"GetDateRF"), hostProcedureEntry(u"GetDateRF"));
     EXPECT_NE(ask(u"GetDateRF"), userId);
     EXPECT_EQ(ask(u"zg_User"), nullptr) << "a prefix is another name";
+    EXPECT_EQ(ask(u"zg_UserI"), nullptr);
     EXPECT_EQ(ask(u"zg_UserIdX"), nullptr);
+    // The same for a name of even length.
+    EXPECT_EQ(ask(u"ZAOK"), hostProcedureEntry(u"ZAOK"));
+    EXPECT_EQ(ask(u"ZAO"), nullptr);
+    EXPECT_EQ(ask(u"ZAOK"), hostProcedureEntry(u"ZAOK"));
+    EXPECT_EQ(ask(u"ZAOKX"), nullptr);
+    EXPECT_EQ(ask(u"ZAOK"), hostProcedureEntry(u"ZAOK"));
+    EXPECT_EQ(ask(u"ZA"), nullptr);
+    EXPECT_EQ(ask(u"ZAOK"), hostProcedureEntry(u"ZAOK"));
+    EXPECT_EQ(ask(u""), nullptr);
     EXPECT_EQ(ask(u"zg_userid"), nullptr) << "names are exact";
     EXPECT_EQ(ask(u"zg_UserId"), userId);
     kxhost::registerHostProcedure(u"zg_UserId", nullptr);
