@@ -196,7 +196,12 @@ class Variant
         std::swap(m_v, o.m_v);
         return *this;
     }
-    ~Variant() { kxVariantClear(&m_v); }
+    /* Only a value holding a reference has anything to release. */
+    ~Variant()
+    {
+        if (kxVariantHoldsReference(&m_v))
+            kxVariantClear(&m_v);
+    }
     static Variant ofInt(int32_t x)
     {
         Variant v;

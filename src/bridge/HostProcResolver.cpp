@@ -14,10 +14,7 @@ namespace kx
 namespace
 {
 
-// Marker for "no resolver": the same value a resolver may answer for an unknown name.
-constexpr int32_t kNoProcedureMarker = 10;
-
-TkxProcResolver g_resolver = nullptr;
+using detail::kNoProcedureMarker;
 
 bool equalsMarker(const KxVariant &v)
 {
@@ -49,44 +46,32 @@ intptr_t toAddress(const KxVariant &v)
 
 } // namespace
 
+TkxProcResolver detail::g_resolver = nullptr;
+
+void *detail::addressInAnswer(KxVariant &answer)
+{
+    struct Clear {
+        KxVariant &v;
+        ~Clear() { kxVariantClear(&v); }
+    } clear{answer};
+    if (equalsMarker(answer))
+        return nullptr;
+    return reinterpret_cast<void *>(toAddress(answer));
+}
+
 void SetResolver(TkxProcResolver resolver)
 {
-    g_resolver = resolver;
+    detail::g_resolver = resolver;
 }
 
 TkxProcResolver CurrentResolver()
 {
-    return g_resolver;
-}
-
-void *ResolveHostProcTerminated(const char16_t *name)
-{
-    KxVariant v;
-    kxVariantInit(&v);
-    if (!g_resolver)
-        return nullptr; // the marker 10 that an empty slot stands for: no procedure
-    g_resolver(name, &v);
-    // The usual answer, an address as a pointer-sized integer, needs no conversion.
-    if (v.vt == kxvarNativeInt) {
-#if UINTPTR_MAX > 0xFFFFFFFFu
-        const intptr_t address = intptr_t(v.vInt64);
-#else
-        const intptr_t address = intptr_t(v.vInteger);
-#endif
-        return address == kNoProcedureMarker ? nullptr : reinterpret_cast<void *>(address);
-    }
-    struct Clear {
-        KxVariant &v;
-        ~Clear() { kxVariantClear(&v); }
-    } clear{v};
-    if (equalsMarker(v))
-        return nullptr;
-    return reinterpret_cast<void *>(toAddress(v));
+    return detail::g_resolver;
 }
 
 void *ResolveHostProc(std::u16string_view name)
 {
-    if (!g_resolver)
+    if (!detail::g_resolver)
         return nullptr;
     // The name goes over with one explicit NUL appended, so it ends in two NUL units. The
     // usual short names are copied on the stack rather than into a new string.

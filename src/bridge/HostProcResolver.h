@@ -21,8 +21,35 @@ TkxProcResolver CurrentResolver();
 // raises the variant conversion error.
 void *ResolveHostProc(std::u16string_view name);
 
-// The same for a name that already ends in the two NUL units the resolver is handed.
-void *ResolveHostProcTerminated(const char16_t *name);
+namespace detail
+{
+// What a resolver answers for a name it does not know.
+inline constexpr int32_t kNoProcedureMarker = 10;
+extern TkxProcResolver g_resolver;
+// The address in an answer other than a pointer-sized integer (cleared afterwards).
+void *addressInAnswer(KxVariant &answer);
+} // namespace detail
+
+// The same for a name that already ends in the two NUL units the resolver is handed. Inline:
+// every late-bound property read resolves its procedure again, and the usual answer, an
+// address as a pointer-sized integer, needs nothing more than this.
+inline void *ResolveHostProcTerminated(const char16_t *name)
+{
+    const TkxProcResolver resolver = detail::g_resolver;
+    if (!resolver)
+        return nullptr; // the marker 10 that an empty slot stands for: no procedure
+    KxVariant v;
+    kxVariantInit(&v);
+    resolver(name, &v);
+    if (v.vt != kxvarNativeInt)
+        return detail::addressInAnswer(v);
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    const intptr_t address = intptr_t(v.vInt64);
+#else
+    const intptr_t address = intptr_t(v.vInteger);
+#endif
+    return address == detail::kNoProcedureMarker ? nullptr : reinterpret_cast<void *>(address);
+}
 
 // A procedure name written in the code, stored with its second NUL, so that resolving it
 // copies nothing (every late-bound property access resolves its procedure again).

@@ -135,26 +135,20 @@ bool parseInteger(std::u16string_view text, int64_t &out)
 }
 
 // The kinds the host usually answers with take a direct path; the rest convert as variants.
-int32_t toInt32(const KxVariant &v)
+int32_t detail::toInt32Other(const KxVariant &v)
 {
-    if (v.vt == kxvarInteger)
-        return v.vInteger;
     return View(v)->toInt();
 }
 int64_t toInt64(const KxVariant &v)
 {
     return View(v)->toInt64();
 }
-bool toBool(const KxVariant &v)
+bool detail::toBoolOther(const KxVariant &v)
 {
-    if (v.vt == kxvarBoolean)
-        return v.vBoolean != 0;
     return View(v)->toBool();
 }
-double toDouble(const KxVariant &v)
+double detail::toDoubleOther(const KxVariant &v)
 {
-    if (v.vt == kxvarDouble)
-        return v.vDouble;
     return View(v)->toDouble();
 }
 KxCurrency toCurrency(const KxVariant &v)
@@ -163,10 +157,8 @@ KxCurrency toCurrency(const KxVariant &v)
         return v.vCurrency;
     return View(v)->toCurrency().units;
 }
-KxDateTime toDateTime(const KxVariant &v)
+KxDateTime detail::toDateTimeOther(const KxVariant &v)
 {
-    if (v.vt == kxvarDate)
-        return v.vDate;
     return View(v)->toDate();
 }
 std::u16string toText(const KxVariant &v)
@@ -180,7 +172,7 @@ rtl::String toString(const KxVariant &v)
     return View(v)->toString();
 }
 
-void *toPointer(const KxVariant &v)
+void *detail::toPointerOther(const KxVariant &v)
 {
     int64_t i = 0;
     if (integerValue(v, i))

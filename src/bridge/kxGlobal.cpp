@@ -441,9 +441,14 @@ bool rttiPropertyExist(void *object, const Text &propertyName)
 Variant rttiPropertyRead(void *object, const Text &propertyName)
 {
     Variant result;
-    if (auto fn = kx::ResolveHostProcAs<KxHP_rttiPropertyRead, u"rttiPropertyRead">())
-        fn(object, propertyName.get(), result.get());
+    rttiPropertyReadInto(object, propertyName.get(), result.get());
     return result;
+}
+
+void rttiPropertyReadInto(void *object, KxStr propertyName, KxVariant *result)
+{
+    if (auto fn = kx::ResolveHostProcAs<KxHP_rttiPropertyRead, u"rttiPropertyRead">())
+        fn(object, propertyName, result);
 }
 
 void rttiPropertyWrite(void *object, const Text &propertyName, const Variant &value)

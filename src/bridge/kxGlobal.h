@@ -91,6 +91,9 @@ void UTF8_CanForceDisconnect_set(bool value);
 void *kxCrateOrginObject(const Text &className, const KxVariant *args, int32_t count);
 bool rttiPropertyExist(void *object, const Text &propertyName);
 Variant rttiPropertyRead(void *object, const Text &propertyName);
+// The same, written straight into result (an empty variant of the caller's; it stays empty
+// when the host lacks the procedure).
+void rttiPropertyReadInto(void *object, KxStr propertyName, KxVariant *result);
 void rttiPropertyWrite(void *object, const Text &propertyName, const Variant &value);
 
 // The same calls, telling whether the host has the procedure at all (for the few steps

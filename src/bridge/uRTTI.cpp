@@ -13,6 +13,7 @@
 #include <ffi.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -356,14 +357,90 @@ const KxMethodInfo *findMethod(const KxClassDescriptor *desc, std::u16string_vie
     return nullptr;
 }
 
+// Methods already found by name. A class descriptor is immutable and lives as long as its
+// class, so (descriptor, name text, argument count) always finds the same method; the text is
+// compared in full before an entry answers. The table is direct-mapped and small: a report
+// calls a handful of methods by name on every record (a dataset's FindField above all), and
+// each search walks the dozens of methods of the class chain.
+class MethodCache
+{
+  public:
+    const detail::FoundMethod *find(const KxClassDescriptor *desc, std::u16string_view name,
+                                    int32_t count) const
+    {
+        if (name.size() > kMaxName)
+            return nullptr;
+        const Entry &e = m_entries[slotOf(desc, name, count)];
+        if (e.desc == desc && e.count == count && e.length == name.size() &&
+            std::memcmp(e.name, name.data(), name.size() * sizeof(char16_t)) == 0)
+            return &e.found;
+        return nullptr;
+    }
+    void remember(const KxClassDescriptor *desc, std::u16string_view name, int32_t count,
+                  const detail::FoundMethod &found)
+    {
+        if (name.size() > kMaxName)
+            return;
+        Entry &e = m_entries[slotOf(desc, name, count)];
+        e.desc = desc;
+        e.count = count;
+        e.length = uint32_t(name.size());
+        std::memcpy(e.name, name.data(), name.size() * sizeof(char16_t));
+        e.found = found;
+    }
+    void clear()
+    {
+        for (Entry &e : m_entries)
+            e.desc = nullptr;
+    }
+
+  private:
+    static constexpr size_t kMaxName = 40, kSlots = 64;
+    struct Entry {
+        const KxClassDescriptor *desc = nullptr;
+        detail::FoundMethod found;
+        int32_t count = 0;
+        uint32_t length = 0;
+        char16_t name[kMaxName];
+    };
+    static size_t slotOf(const KxClassDescriptor *desc, std::u16string_view name, int32_t count)
+    {
+        size_t h = (reinterpret_cast<uintptr_t>(desc) >> 4) ^ (name.size() << 2) ^ size_t(count);
+        if (!name.empty())
+            h ^= size_t(name[0]) * 5u + size_t(name.back()) * 3u;
+        return h & (kSlots - 1);
+    }
+    Entry m_entries[kSlots];
+};
+
 } // namespace
 
 struct TypeContext::Impl {
     std::unordered_map<const KxMethodInfo *, std::unique_ptr<PreparedCall>> calls;
+    MethodCache methods;
 };
 
 TypeContext::TypeContext() : m_impl(std::make_unique<Impl>()) {}
 TypeContext::~TypeContext() = default;
+
+detail::FoundMethod TypeContext::lookUp(const KxClassDescriptor *desc, std::u16string_view name,
+                                        int32_t count, bool &nameSeen)
+{
+    if (const detail::FoundMethod *f = m_impl->methods.find(desc, name, count))
+        return *f;
+    detail::FoundMethod f;
+    f.method = findMethod(desc, name, count, nameSeen);
+    if (f.method) {
+        f.callShape = int32_t(directResultOf(*f.method, count));
+        m_impl->methods.remember(desc, name, count, f);
+    }
+    return f;
+}
+
+void TypeContext::forgetMethods()
+{
+    m_impl->methods.clear();
+}
 
 const detail::PreparedCall &TypeContext::prepare(const KxMethodInfo &method)
 {
@@ -417,17 +494,24 @@ bool SharedContextExists()
 void RegisterTypeDescription(std::u16string_view qualifiedName, const KxClassDescriptor *desc)
 {
     typeDescriptions()[std::u16string(qualifiedName)] = desc;
+    // Methods found through a description it replaces must be looked up again.
+    if (g_shared)
+        g_shared->forgetMethods();
 }
 
 void UnregisterTypeDescription(std::u16string_view qualifiedName)
 {
     typeDescriptions().erase(std::u16string(qualifiedName));
+    // The description may be freed now: nothing found through it may answer again.
+    if (g_shared)
+        g_shared->forgetMethods();
 }
 
 kxrb::Variant InvokeByName(void *obj, std::u16string_view method, const KxVariant *args,
                            int32_t count, bool *found)
 {
-    kxrb::Variant result = kxrb::Variant::ofText(kxrb::Text());
+    // Without a described method the result is an empty text.
+    const auto noResult = [] { return kxrb::Variant::ofText(kxrb::Text()); };
     if (found)
         *found = false;
 
@@ -440,21 +524,22 @@ kxrb::Variant InvokeByName(void *obj, std::u16string_view method, const KxVarian
 
     const KxClassDescriptor *desc = kxClassOf(obj);
     if (!desc)
-        return result;
+        return noResult();
     // Named in the error only: not copied for every call.
     const char16_t *const className = desc->className ? desc->className : u"";
     if (desc->methodCount < 0) {
         auto it = typeDescriptions().find(qualifiedName(desc));
         if (it == typeDescriptions().end())
-            return result;
+            return noResult();
         desc = it->second;
     }
 
     bool nameSeen = false;
-    const KxMethodInfo *m = findMethod(desc, method, count, nameSeen);
+    const detail::FoundMethod choice = ctx->lookUp(desc, method, count, nameSeen);
+    const KxMethodInfo *m = choice.method;
     if (!m) {
         if (found)
-            return result;
+            return noResult();
         std::u16string msg = u"Brak metody ";
         msg += method;
         msg += u" z taka ilością parametrów dla klasy ";
@@ -463,18 +548,26 @@ kxrb::Variant InvokeByName(void *obj, std::u16string_view method, const KxVarian
         kx::raise("EInsufficientRtti", msg);
     }
 
-    // The usual few arguments live on the stack; more get storage of their own.
+    // The usual few arguments live on the stack (only as many slots as there are arguments
+    // are set up); more get storage of their own.
     constexpr int32_t kLocalArgs = 4;
-    ArgSlot localSlots[kLocalArgs];
+    struct LocalSlots {
+        alignas(ArgSlot) unsigned char raw[kLocalArgs][sizeof(ArgSlot)];
+        int32_t n = 0;
+        ArgSlot &add() { return *new (raw[n++]) ArgSlot(); }
+        ~LocalSlots()
+        {
+            while (n > 0)
+                std::launder(reinterpret_cast<ArgSlot *>(raw[--n]))->~ArgSlot();
+        }
+    } localSlots;
     void *localValues[kLocalArgs + 2];
     std::unique_ptr<ArgSlot[]> moreSlots;
     std::vector<void *> moreValues;
-    ArgSlot *slots = localSlots;
     void **valueArray = localValues;
     if (count > kLocalArgs) {
         moreSlots = std::make_unique<ArgSlot[]>(size_t(count));
         moreValues.resize(size_t(count) + 2);
-        slots = moreSlots.get();
         valueArray = moreValues.data();
     }
     size_t valueCount = 0;
@@ -483,7 +576,7 @@ kxrb::Variant InvokeByName(void *obj, std::u16string_view method, const KxVarian
     pushValue(&self);
     for (int32_t i = 0; i < count; ++i) {
         const KxParamInfo &p = m->params[i];
-        ArgSlot &slot = slots[size_t(i)];
+        ArgSlot &slot = moreSlots ? moreSlots[size_t(i)] : localSlots.add();
         bool exact = convertArgument(args[i], p, slot);
         if (p.kind == kxtUntyped) {
             // An untyped parameter receives a reference to the argument's data.
@@ -508,7 +601,7 @@ kxrb::Variant InvokeByName(void *obj, std::u16string_view method, const KxVarian
         kx::raise("EInsufficientRtti",
                   u"Niewystarczająca definicja RTTI dla tej klasy aby wywołać metodę!");
 
-    const DirectResult direct = directResultOf(*m, count);
+    const auto direct = DirectResult(choice.callShape);
     const PreparedCall *call = direct == DirectResult::None ? &ctx->prepare(*m) : nullptr;
     const bool resultArg = call && call->resultArg;
     union {
@@ -579,7 +672,7 @@ kxrb::Variant InvokeByName(void *obj, std::u16string_view method, const KxVarian
     default:
         break;
     }
-    result = resultToVariant(m->resultKind, value);
+    kxrb::Variant result = resultToVariant(m->resultKind, value);
     if (resultArg) {
         if (m->resultKind == kxtString)
             kxStrRelease(ret.s);
@@ -590,7 +683,8 @@ kxrb::Variant InvokeByName(void *obj, std::u16string_view method, const KxVarian
             static_cast<IKxUnknown *>(ret.p)->Release();
         }
     }
-    kxVariantClear(&variantResult);
+    if (m->resultKind == kxtVariant)
+        kxVariantClear(&variantResult);
     if (found)
         *found = true;
     return result;

@@ -5,8 +5,9 @@
 // every boundary object answers (kxrb/types.h). InvokeByName finds a method by name and
 // argument count on the class and its ancestors, converts the variant arguments to the
 // declared parameter types and makes the native call through libffi. Prepared call
-// descriptions are kept in a type context: one shared context lives from library load to
-// unload, so the per-record calls of dataset walks do not rebuild them.
+// descriptions and the methods already found by name are kept in a type context: one shared
+// context lives from library load to unload, so the per-record calls of dataset walks neither
+// rebuild them nor search the class chain again.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,12 @@ namespace uRTTI
 namespace detail
 {
 struct PreparedCall;
-}
+// A method found by name, with how it is called (an internal code of the call layer).
+struct FoundMethod {
+    const KxMethodInfo *method = nullptr;
+    int32_t callShape = 0;
+};
+} // namespace detail
 
 class TypeContext
 {
@@ -33,6 +39,14 @@ class TypeContext
 
     // The prepared native call for one method description (built on first use).
     const detail::PreparedCall &prepare(const KxMethodInfo &method);
+
+    // The method of that name taking count arguments on desc or its ancestors (null when
+    // there is none; nameSeen tells whether the name exists with another count). Methods
+    // found once are remembered for the context's lifetime.
+    detail::FoundMethod lookUp(const KxClassDescriptor *desc, std::u16string_view name,
+                               int32_t count, bool &nameSeen);
+    // Forgets the methods found so far (a supplementary description came or went).
+    void forgetMethods();
 
   private:
     struct Impl;

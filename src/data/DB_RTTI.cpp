@@ -74,24 +74,28 @@ void WriteHostProperty(void *obj, ConstantText name, const kxrb::Variant &value)
     kxGlobal::rttiPropertyWrite(obj, kxrb::Text::borrow(name.text), value);
 }
 
-kxrb::Variant ReadHostProperty(void *obj, ConstantText name)
-{
-    return kxGlobal::rttiPropertyRead(obj, kxrb::Text::borrow(name.text));
-}
-
 kxrb::Variant IntOrgFunction(void *obj, std::u16string_view method, const KxVariant *args,
                              int32_t count)
 {
     // kxrb::Variant is exactly one KxVariant, so the copies are an array of them.
     static_assert(sizeof(kxrb::Variant) == sizeof(KxVariant));
-    // The usual few arguments are copied on the stack.
+    // The usual few arguments are copied on the stack, into as many variants as there are.
     constexpr int32_t kLocal = 4;
     if (count >= 0 && count <= kLocal) {
-        kxrb::Variant local[kLocal];
-        for (int32_t i = 0; i < count; ++i)
-            local[i] = kxrb::Variant(args[i]);
-        return uRTTI::InvokeByName(obj, method, reinterpret_cast<const KxVariant *>(local), count,
-                                   nullptr);
+        struct Copies {
+            KxVariant v[kLocal];
+            int32_t n = 0;
+            ~Copies()
+            {
+                for (int32_t i = 0; i < n; ++i)
+                    kxVariantClear(&v[i]);
+            }
+        } local;
+        for (; local.n < count; ++local.n) {
+            kxVariantInit(&local.v[local.n]);
+            kxVariantCopy(&local.v[local.n], &args[local.n]);
+        }
+        return uRTTI::InvokeByName(obj, method, local.v, count, nullptr);
     }
     std::vector<kxrb::Variant> copies;
     copies.reserve(size_t(count));
@@ -100,6 +104,12 @@ kxrb::Variant IntOrgFunction(void *obj, std::u16string_view method, const KxVari
     return uRTTI::InvokeByName(
         obj, method, copies.empty() ? nullptr : reinterpret_cast<const KxVariant *>(copies.data()),
         count, nullptr);
+}
+
+kxrb::Variant IntOrgFunction(void *obj, std::u16string_view method, kxrb::Variant &&arg)
+{
+    const kxrb::Variant own = std::move(arg);
+    return uRTTI::InvokeByName(obj, method, own.get(), 1, nullptr);
 }
 
 } // namespace DB_RTTI

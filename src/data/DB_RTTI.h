@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "bridge/kxGlobal.h"
 #include "kxrb/object.hpp"
 
 namespace DB_RTTI
@@ -61,7 +62,14 @@ template <detail::NameLiteral L> ConstantText constantName()
 
 // Property access under a constant name.
 void WriteHostProperty(void *obj, ConstantText name, const kxrb::Variant &value);
-kxrb::Variant ReadHostProperty(void *obj, ConstantText name);
+// The host writes the value straight into the variant returned (a constant name is lent as
+// it is: nothing to count or release).
+inline kxrb::Variant ReadHostProperty(void *obj, ConstantText name)
+{
+    kxrb::Variant result;
+    kxGlobal::rttiPropertyReadInto(obj, name.text, result.get());
+    return result;
+}
 
 void WriteHostProperty(void *obj, std::u16string_view name, const kxrb::Variant &value);
 kxrb::Variant ReadHostProperty(void *obj, std::u16string_view name);
@@ -70,5 +78,7 @@ kxrb::Variant ReadHostProperty(void *obj, std::u16string_view name);
 // copied first, so the callee never sees (or changes) the caller's variants.
 kxrb::Variant IntOrgFunction(void *obj, std::u16string_view method, const KxVariant *args,
                              int32_t count);
+// The same with one argument the caller gives up: it goes to the call as it is, uncopied.
+kxrb::Variant IntOrgFunction(void *obj, std::u16string_view method, kxrb::Variant &&arg);
 
 } // namespace DB_RTTI

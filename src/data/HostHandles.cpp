@@ -181,7 +181,7 @@ void TDataSetH::GetFieldNames(rtl::TStrings &list)
 
 TField TDataSetH::FindField(const rtl::String &name)
 {
-    return toPointer(*call(m_ds, u"FindField", text(name)).get());
+    return toPointer(*IntOrgFunction(m_ds, u"FindField", text(name)).get());
 }
 
 bool TDataSetH::Active()

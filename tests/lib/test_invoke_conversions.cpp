@@ -125,3 +125,54 @@ TEST(OwnerResolution, FakeOwnerHostObjectAndNull)
     TkxFakeOwner::kxFreeNotification(&form);
     EXPECT_EQ(TkxFakeOwner::RegisteredCount(), 0);
 }
+
+namespace
+{
+
+struct Picker : kxrb::KxObject {
+    std::u16string last;
+    void pickOne(int32_t) { last = u"Pick/1"; }
+    void pickTwo(int32_t, int32_t) { last = u"Pick/2"; }
+    void peck(int32_t) { last = u"Peck/1"; }
+    const KxClassDescriptor *KXRB_CALL kxClass() const override
+    {
+        static kxrb::ClassBuilder b(u"TPicker", u"Tests", nullptr);
+        static const KxClassDescriptor *desc = b.method<&Picker::pickOne>(u"Pick")
+                                                   .method<&Picker::pickTwo>(u"Pick")
+                                                   .method<&Picker::peck>(u"Peck")
+                                                   .build();
+        return desc;
+    }
+};
+
+} // namespace
+
+// Methods found once are remembered by class, name text and argument count: the same text
+// in another spelling of case, another count, and a name buffer whose text changed (two
+// names alike in length, first and last letter) each reach their own method.
+TEST(InvokeByName, RememberedMethodsAnswerOnlyForTheirOwnNameAndCount)
+{
+    Picker p;
+    const rtl::Variant one(int32_t(1));
+    const KxVariant two[2] = {one.kx(), one.kx()};
+    char16_t name[] = u"Pick";
+    struct Case {
+        const char16_t *spelling;
+        int32_t count;
+        const char16_t *expected;
+    } const cases[] = {
+        {u"Pick", 1, u"Pick/1"}, {u"Pick", 1, u"Pick/1"}, {u"pICK", 1, u"Pick/1"},
+        {u"Pick", 2, u"Pick/2"}, {u"Peck", 1, u"Peck/1"}, {u"Pick", 1, u"Pick/1"},
+    };
+    for (const Case &c : cases) {
+        std::copy_n(c.spelling, 4, name); // one buffer, its text rewritten for every call
+        p.last.clear();
+        uRTTI::InvokeByName(&p, std::u16string_view(name, 4), c.count == 1 ? &one.kx() : two,
+                            c.count);
+        EXPECT_EQ(p.last, c.expected) << std::u16string_view(c.spelling).size() << c.count;
+    }
+    bool found = true;
+    std::copy_n(u"Pock", 4, name);
+    uRTTI::InvokeByName(&p, std::u16string_view(name, 4), &one.kx(), 1, &found);
+    EXPECT_FALSE(found);
+}
