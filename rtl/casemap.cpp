@@ -7,6 +7,8 @@
  */
 #include "rtl/casemap.h"
 
+#include "rtl/textscan.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -356,6 +358,9 @@ bool SameText(std::u16string_view a, std::u16string_view b)
 {
     if (a.size() != b.size())
         return false;
+    // Names looked up by name are nearly always spelled as they were declared.
+    if (sameUnits(a, b))
+        return true;
     for (size_t i = 0; i < a.size(); ++i)
         if (a[i] != b[i] && unicodeUpper(a[i]) != unicodeUpper(b[i]))
             return false;

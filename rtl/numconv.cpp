@@ -16,6 +16,7 @@
 #include "rtl/casemap.h"
 #include "rtl/exceptions.h"
 #include "rtl/format.h"
+#include "rtl/textscan.h"
 
 namespace rtl
 {
@@ -354,6 +355,9 @@ struct Picture {
     int maxFrac = 0;
     bool thousands = false;
     bool scientific = false;
+    // Only placeholders, thousands commas and at most one point, with a placeholder before
+    // any point (the usual "#,##0.00"): the text is the digits, grouped, and the fraction.
+    bool plain = false;
 };
 
 // The positive, negative and zero sections; any after the third are never used. Kept in
@@ -445,11 +449,19 @@ Picture analyse(std::u16string_view text)
     p.minInt = firstZero < 0 ? 0 : p.intPlaceholders - firstZero;
     p.maxFrac = fracCount;
     p.minFrac = lastFracZero;
+    p.plain =
+        !p.scientific && p.intPlaceholders > 0 && std::count(text.begin(), text.end(), u'.') <= 1 &&
+        std::all_of(text.begin(), text.end(),
+                    [](char16_t c) { return c == u'#' || c == u'0' || c == u',' || c == u'.'; });
+    if (p.plain && text.find(u'.') != std::u16string_view::npos &&
+        text.substr(0, text.find(u'.')).find_first_of(u"#0") == std::u16string_view::npos)
+        p.plain = false;
     return p;
 }
 
-std::u16string applyPicture(const Picture &p, const Decimal &source, bool withSign,
-                            const TFormatSettings &fs)
+// Appends source shown through p to out (source already rounded for p, or to be rounded).
+void applyPicture(const Picture &p, const Decimal &source, bool withSign, const TFormatSettings &fs,
+                  std::u16string &out)
 {
     std::string ip, fp;
     std::u16string expText;
@@ -483,12 +495,30 @@ std::u16string applyPicture(const Picture &p, const Decimal &source, bool withSi
         splitDigits(roundToDecimals(source, p.maxFrac), p.minInt, p.minFrac, p.maxFrac, ip, fp);
     }
 
-    std::u16string out;
     if (withSign)
         out.push_back(u'-');
     const int n = p.intPlaceholders;
     const int len = int(ip.size());
     char16_t sep = p.thousands ? fs.ThousandSeparator : 0;
+    if (p.plain) {
+        // What the walk below gives for such a picture, written at once.
+        char16_t text[96];
+        size_t at = 0;
+        for (int k = 0; k < len && at + 2 < sizeof text / sizeof *text; ++k) {
+            text[at++] = char16_t(ip[size_t(k)]);
+            const int fromRight = len - 1 - k;
+            if (sep && fromRight > 0 && fromRight % 3 == 0)
+                text[at++] = sep;
+        }
+        if (at + 2 < sizeof text / sizeof *text) {
+            out.append(text, at);
+            if (!fp.empty()) {
+                out.push_back(fs.DecimalSeparator);
+                out.append(fp.begin(), fp.end());
+            }
+            return;
+        } // a number too long for the buffer takes the walk
+    }
     auto putDigit = [&](int indexInIp) {
         out.push_back(char16_t(ip[size_t(indexInIp)]));
         int fromRight = len - 1 - indexInIp;
@@ -543,26 +573,65 @@ std::u16string applyPicture(const Picture &p, const Decimal &source, bool withSi
             out.push_back(c);
         }
     }
-    return out;
 }
 
-std::u16string formatPicture(std::u16string_view picture, const Decimal &d,
-                             const TFormatSettings &fs)
+// A picture split into its sections and each section analysed. The text is the entry's own
+// copy, which the sections and pictures point into.
+struct AnalysedPicture {
+    std::u16string text;
+    size_t count = 0;
+    Picture part[3];
+};
+
+// The analysis of a picture, kept for the few pictures a thread lately used: a report formats
+// every value of a column through the same picture. Found by comparing the whole text.
+const AnalysedPicture &analysedPicture(std::u16string_view picture)
 {
-    const Sections sections = splitSections(picture);
+    constexpr size_t kKept = 4;
+    thread_local AnalysedPicture kept[kKept];
+    thread_local size_t next = 0;
+    for (const AnalysedPicture &a : kept)
+        if (a.count && sameUnits(a.text, picture))
+            return a;
+    AnalysedPicture &a = kept[next];
+    next = (next + 1) % kKept;
+    a.text.assign(picture);
+    const Sections sections = splitSections(a.text);
+    a.count = sections.count;
+    for (size_t i = 0; i < sections.count; ++i)
+        a.part[i] = analyse(sections.part[i]);
+    return a;
+}
+
+void formatPicture(std::u16string_view picture, const Decimal &d, const TFormatSettings &fs,
+                   std::u16string &out)
+{
+    const AnalysedPicture &sections = analysedPicture(picture);
     size_t index = 0;
-    if (d.negative && sections.count > 1 && !sections.part[1].empty())
+    if (d.negative && sections.count > 1 && !sections.part[1].text.empty())
         index = 1;
-    Picture p = analyse(sections.part[index]);
-    Decimal rounded = p.scientific
-                          ? roundToSignificant(d, std::max(p.intPlaceholders, 1) + p.maxFrac)
-                          : roundToDecimals(d, p.maxFrac);
+    const Picture &p = sections.part[index];
+    const Decimal rounded = p.scientific
+                                ? roundToSignificant(d, std::max(p.intPlaceholders, 1) + p.maxFrac)
+                                : roundToDecimals(d, p.maxFrac);
     if (rounded.digits.empty()) {
         // A value that shows as zero takes the zero section, or the first one, never a sign.
-        index = sections.count > 2 && !sections.part[2].empty() ? 2 : 0;
-        return applyPicture(analyse(sections.part[index]), Decimal{}, false, fs);
+        index = sections.count > 2 && !sections.part[2].text.empty() ? 2 : 0;
+        applyPicture(sections.part[index], Decimal{}, false, fs, out);
+        return;
     }
-    return applyPicture(p, d, index == 0 && d.negative, fs);
+    // Rounding again to the same places leaves the digits as they are.
+    applyPicture(p, rounded, index == 0 && d.negative, fs, out);
+}
+
+// The text of d through picture, built in a buffer the thread keeps (the result's storage is
+// then the only allocation of a formatted value).
+String pictureText(std::u16string_view picture, const Decimal &d, const TFormatSettings &fs)
+{
+    thread_local std::u16string out;
+    out.clear();
+    formatPicture(picture, d, fs, out);
+    return String(out);
 }
 
 // ---- Parsing -------------------------------------------------------------------------------
@@ -680,9 +749,14 @@ String IntToStr(int32_t v)
 
 String IntToStr(int64_t v)
 {
+    // Every identifier printed comes here: the digits go straight into the result.
     char buf[24];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return String(detail::ascii(std::string_view(buf, size_t(r.ptr - buf))));
+    char16_t units[24];
+    const size_t n = size_t(r.ptr - buf);
+    for (size_t i = 0; i < n; ++i)
+        units[i] = char16_t(buf[i]);
+    return String(std::u16string_view(units, n));
 }
 
 String UIntToStr(uint64_t v)
@@ -919,7 +993,7 @@ String FormatFloat(std::u16string_view picture, double v, const TFormatSettings 
         return detail::specialText(v);
     if (picture.empty() || std::fabs(v) >= 1e18)
         return FloatToStr(v, fs);
-    return String(detail::formatPicture(picture, detail::decimalOf(v, 15), fs));
+    return detail::pictureText(picture, detail::decimalOf(v, 15), fs);
 }
 
 String FormatFloat(std::u16string_view picture, double v)
@@ -951,7 +1025,7 @@ String FormatCurr(std::u16string_view picture, Currency c, const TFormatSettings
 {
     if (picture.empty())
         return CurrToStr(c, fs);
-    return String(detail::formatPicture(picture, detail::decimalOf(c), fs));
+    return detail::pictureText(picture, detail::decimalOf(c), fs);
 }
 
 String FormatCurr(std::u16string_view picture, Currency c)

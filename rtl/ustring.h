@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "rtl/textscan.h"
+
 #include "kxrb/types.h"
 
 namespace rtl
@@ -99,9 +101,12 @@ class String
     // One handle is one text: copies of a text (font names, field names) compare at once.
     friend bool operator==(const String &a, const String &b)
     {
-        return a.m_s == b.m_s || a.view() == b.view();
+        return a.m_s == b.m_s || sameUnits(a.view(), b.view());
     }
-    friend bool operator==(const String &a, std::u16string_view b) { return a.view() == b; }
+    friend bool operator==(const String &a, std::u16string_view b)
+    {
+        return sameUnits(a.view(), b);
+    }
     friend bool operator==(const String &a, const char16_t *b)
     {
         return a.view() == std::u16string_view(b);

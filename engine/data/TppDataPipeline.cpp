@@ -12,6 +12,7 @@
 #include "rtl/datetime.h"
 #include "rtl/format.h"
 #include "rtl/numconv.h"
+#include "rtl/textscan.h"
 
 namespace engine
 {
@@ -88,14 +89,22 @@ void TppField::SetDataPipeline(TppDataPipeline *pipeline)
     if (pipeline == m_pipeline)
         return;
     if (m_pipeline) {
-        if (m_pipeline->m_lastField == this)
-            m_pipeline->m_lastField = nullptr;
+        m_pipeline->forgetFieldLookups();
         auto &v = m_pipeline->m_fields;
         v.erase(std::remove(v.begin(), v.end(), this), v.end());
     }
     m_pipeline = pipeline;
-    if (m_pipeline)
+    if (m_pipeline) {
+        m_pipeline->forgetFieldLookups();
         m_pipeline->m_fields.push_back(this);
+    }
+}
+
+void TppField::SetFieldName(const rtl::String &v)
+{
+    m_fieldName = v;
+    if (m_pipeline)
+        m_pipeline->forgetFieldLookups();
 }
 
 int32_t TppField::Index() const
@@ -188,19 +197,30 @@ TppField *TppDataPipeline::Fields(int32_t index) const
     return m_fields[size_t(index)];
 }
 
+void TppDataPipeline::forgetFieldLookups()
+{
+    for (FieldLookup &l : m_fieldLookups)
+        l = FieldLookup();
+}
+
 TppField *TppDataPipeline::FieldByName(std::u16string_view fieldName) const
 {
-    if (m_lastField && m_lastField->FieldName().view() == fieldName)
-        return m_lastField;
+    const auto at = reinterpret_cast<uintptr_t>(fieldName.data());
+    FieldLookup &lookup = m_fieldLookups[((at >> 4) ^ (at >> 9)) % kFieldLookups];
+    if (lookup.name == fieldName.data() && lookup.field &&
+        rtl::sameUnits(lookup.field->FieldName().view(), fieldName))
+        return lookup.field;
     // A name spelled exactly as a field's is that field under any comparison of names
     // (a pipeline's field names are unique), so the host's comparison, a call out of the
     // library for every field passed, is asked only for names spelled differently.
     for (TppField *f : m_fields)
-        if (f->FieldName().view() == fieldName)
-            return m_lastField = f;
+        if (f->FieldName().view() == fieldName) {
+            lookup = {fieldName.data(), f};
+            return f;
+        }
     for (TppField *f : m_fields)
         if (sameName(f->FieldName(), fieldName))
-            return m_lastField = f;
+            return f;
     return nullptr;
 }
 
@@ -455,7 +475,7 @@ bool TppDataPipeline::RecordActive()
 rtl::Variant TppDataPipeline::RecordFieldValue(const rtl::String &fieldName)
 {
     for (const RecordRead &r : m_recordReads)
-        if (r.fieldName.view() == fieldName.view())
+        if (r.fieldName == fieldName)
             return r.value;
     rtl::Variant v = GetFieldValue(fieldName);
     // A band prints a handful of fields; a list that long is a component asking many names.

@@ -65,7 +65,7 @@ class TppField : public rtl::TComponent
     int32_t Index() const; // position in the pipeline's field list, -1 without pipeline
 
     const rtl::String &FieldName() const { return m_fieldName; }
-    void SetFieldName(const rtl::String &v) { m_fieldName = v; }
+    void SetFieldName(const rtl::String &v);
     // The alias falls back to the field name when it was never set.
     rtl::String FieldAlias() const { return m_fieldAlias.isEmpty() ? m_fieldName : m_fieldAlias; }
     void SetFieldAlias(const rtl::String &v) { m_fieldAlias = v; }
@@ -328,8 +328,17 @@ class TppDataPipeline : public rtl::TComponent
     std::vector<RecordRead> m_recordReads;
     int8_t m_recordActive = -1; // -1: not asked on this record
 
-    // The field found by the last FieldByName: the same name asked again skips the search.
-    mutable TppField *m_lastField = nullptr;
+    // Fields lately found by FieldByName under their exact names, by where the asked name's
+    // text lies (a component asks with the same name text every record). A hit still compares
+    // the text, so a freed and reused address cannot answer a wrong field; any change to the
+    // fields or their names forgets them all.
+    struct FieldLookup {
+        const char16_t *name = nullptr;
+        TppField *field = nullptr;
+    };
+    static constexpr size_t kFieldLookups = 8;
+    mutable FieldLookup m_fieldLookups[kFieldLookups];
+    void forgetFieldLookups();
     bool m_opened = false;
     bool m_rebuilding = false;
     bool m_bof = true;

@@ -2,6 +2,9 @@
 #include "engine/devices/TextEncoder.h"
 
 #include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "rtl/ansistring.h"
 
@@ -50,8 +53,28 @@ void TextEncoder::append(std::string &out, std::u16string_view text) const
         size_t at = out.size();
         out.resize(at + text.size());
         char *p = out.data() + at;
-        for (char16_t c : text)
-            *p++ = char(m_table[c]);
+        const char16_t *s = text.data();
+        const size_t n = text.size();
+        size_t i = 0;
+#if defined(__SSE2__)
+        // Eight units at a time: narrowed at once (CP1250 keeps every code below 0x80 as it
+        // is), then the few others (a report's national letters) looked up one by one.
+        const __m128i high = _mm_set1_epi16(short(0xFF80)), zero = _mm_setzero_si128();
+        for (; i + 8 <= n; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(p + i), _mm_packus_epi16(v, v));
+            unsigned other =
+                ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero))) &
+                0xFFFFu;
+            while (other) {
+                const unsigned k = unsigned(__builtin_ctz(other)) / 2;
+                p[i + k] = char(m_table[s[i + k]]);
+                other &= ~(3u << (2 * k));
+            }
+        }
+#endif
+        for (; i < n; ++i)
+            p[i] = char(m_table[s[i]]);
         return;
     }
     for (size_t i = 0; i < text.size(); ++i) {

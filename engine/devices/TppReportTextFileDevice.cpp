@@ -6,6 +6,7 @@
 
 #include "engine/devices/OutputFile.h"
 #include "engine/devices/TextEncoder.h"
+#include "rtl/textscan.h"
 
 namespace engine
 {
@@ -70,7 +71,7 @@ void TppReportTextFileDevice::placeText(const TextCmd &t, const Page &page, int3
     std::u16string_view s = t.text.view();
     m_pending.clear();
     std::u16string_view visible = s;
-    if (!std::all_of(s.begin(), s.end(), [](char16_t c) { return c >= 32; }))
+    if (rtl::anyUnitBelow(s, 32))
         visible = splitControls(s);
     int64_t n = int64_t(visible.size());
     int64_t shown = std::min(n, std::max<int64_t>(width, 0));
@@ -117,8 +118,19 @@ std::u16string_view TppReportTextFileDevice::splitControls(std::u16string_view s
 
 std::u16string TppReportTextFileDevice::renderPage(const Page &page)
 {
+    std::u16string out;
+    renderInto(out, page);
+    return out;
+}
+
+void TppReportTextFileDevice::renderInto(std::u16string &out, const Page &page)
+{
     const int32_t cols = CharactersPerLine(), rows = LinesPerPage();
-    m_cells.assign(size_t(cols) * size_t(rows), u' ');
+    // Blanked a row at a time from a blank row: a block copy, where filling goes unit by unit.
+    m_blankRow.assign(size_t(std::max(cols, 0)), u' ');
+    m_cells.resize(size_t(cols) * size_t(rows));
+    for (int32_t r = 0; r < rows; ++r)
+        std::copy(m_blankRow.begin(), m_blankRow.end(), m_cells.begin() + ptrdiff_t(r) * cols);
     m_controls.clear();
     m_controlText.clear();
     for (const DrawCommand &cmd : page.commands)
@@ -141,12 +153,16 @@ std::u16string TppReportTextFileDevice::renderPage(const Page &page)
     if (!m_controls.empty())
         lastRow = std::max(lastRow, m_controls.back().row);
 
-    std::u16string out;
+    out.clear();
     out.reserve(size_t(lastRow + 1) * size_t(cols + 2) + m_controlText.size() + 1);
     size_t ci = 0;
     for (int32_t r = 0; r <= lastRow; ++r) {
         const char16_t *line = m_cells.data() + size_t(r) * size_t(cols);
         int32_t end = cols;
+        // Trailing blanks four at a time, then one by one.
+        static constexpr char16_t kBlanks[4] = {u' ', u' ', u' ', u' '};
+        while (end >= 4 && std::memcmp(line + end - 4, kBlanks, sizeof kBlanks) == 0)
+            end -= 4;
         while (end > 0 && line[end - 1] == u' ')
             --end;
         int32_t from = 0;
@@ -168,16 +184,16 @@ std::u16string TppReportTextFileDevice::renderPage(const Page &page)
         out += u"\r\n";
     }
     out += u'\f';
-    return out;
 }
 
 void TppReportTextFileDevice::ReceivePage(const Page &page)
 {
     if (!m_out)
         return;
-    std::u16string text = renderPage(page);
+    // The page's text and bytes go through buffers kept from page to page.
+    renderInto(m_text, page);
     m_bytes.clear();
-    m_encoder->append(m_bytes, text);
+    m_encoder->append(m_bytes, m_text);
     m_out->write(m_bytes);
     TppDevice::ReceivePage(page);
 }

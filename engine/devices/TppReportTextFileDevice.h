@@ -54,6 +54,7 @@ class TppReportTextFileDevice : public TppDevice
         int32_t row, col, order;
         uint32_t at, len; // in m_controlText
     };
+    void renderInto(std::u16string &out, const Page &page);
     void placeText(const TextCmd &t, const Page &page, int32_t cols, int32_t rows);
     // The characters of s that take cells, with its control sequences put in m_pending.
     std::u16string_view splitControls(std::u16string_view s);
@@ -61,10 +62,12 @@ class TppReportTextFileDevice : public TppDevice
     std::unique_ptr<OutputFile> m_out;
     std::unique_ptr<TextEncoder> m_encoder;
     std::vector<char16_t> m_cells;
+    std::vector<char16_t> m_blankRow;
     std::vector<Control> m_controls;
     std::u16string m_controlText;
     std::vector<char16_t> m_visible;
     std::vector<std::pair<int32_t, std::u16string_view>> m_pending;
+    std::u16string m_text;
     std::string m_bytes;
 };
 

@@ -111,11 +111,21 @@ constexpr size_t kRecentFonts = 8;
 thread_local RecentFont t_recent[kRecentFonts];
 thread_local size_t t_recentNext = 0;
 
+thread_local size_t t_recentHit = 0;
+
 const FontMetrics *recentFont(const FontSpec &spec)
 {
-    for (const RecentFont &r : t_recent)
-        if (r.metrics && r.size == spec.size && r.style == spec.style && r.name == spec.name)
-            return r.metrics;
+    auto matches = [&](const RecentFont &r) {
+        return r.metrics && r.size == spec.size && r.style == spec.style && r.name == spec.name;
+    };
+    // The font of the last hit first: the cells of a line mostly share one.
+    if (matches(t_recent[t_recentHit]))
+        return t_recent[t_recentHit].metrics;
+    for (size_t i = 0; i < kRecentFonts; ++i)
+        if (matches(t_recent[i])) {
+            t_recentHit = i;
+            return t_recent[i].metrics;
+        }
     return nullptr;
 }
 

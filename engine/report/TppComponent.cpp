@@ -9,6 +9,7 @@
 #include "engine/report/TppBand.h"
 #include "engine/report/TppCustomReport.h"
 #include "engine/report/TppReport.h"
+#include "rtl/textscan.h"
 
 namespace engine
 {
@@ -259,14 +260,10 @@ Micron TppComponent::layoutText(LayoutContext &ctx, const TppDrawText &cmd)
     const FontMetrics &fm = FontMetrics::of(cmd.font);
     const Micron lineHeight = std::max<Micron>(1, fm.lineHeight());
     std::u16string_view text = cmd.text.view();
-    // One pass over the units: find_first_of tries each of the two breaks per unit.
-    bool multiLine = cmd.wordWrap;
-    if (!multiLine)
-        for (char16_t c : text)
-            if (c <= u'\r' && (c == u'\r' || c == u'\n')) {
-                multiLine = true;
-                break;
-            }
+    // Nearly every text has no unit as low as a line break: a quick scan rules that out.
+    const bool multiLine =
+        cmd.wordWrap || (rtl::anyUnitBelow(text, u'\r' + 1) &&
+                         text.find_first_of(u"\r\n") != std::u16string_view::npos);
 
     // The common case (one line, no wrapping) avoids building a line list.
     std::vector<rtl::String> lines;

@@ -75,10 +75,19 @@ TEST_F(PolishFormats, FormatFloatPictures)
         {u"0.00E+00", 12345, "1,23E+04"},
         {u"0.0E-0", 0.00012, "1,2E-4"},
         {u"", 1.5, "1,5"},
+        {u"#,##0.00", 123456789012345.0, "123_456_789_012_345,00"},
+        {u"#,##0.00", -0.001, "0,00"},
+        {u"0,000.0#", 1234.5, "1_234,5"},
+        {u".00", 0.5, ",50"},
+        {u"#,##", 1234, "1_234"},
+        {u",", 5, ""},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(FormatFloat(c.picture, c.value).utf8(), nb(c.expected))
-            << String(c.picture).utf8() << " " << c.value;
+    // Twice through, and pictures alternating: an analysis kept from an earlier value (or
+    // another picture) must not change the text.
+    for (int round = 0; round < 2; ++round)
+        for (const Case &c : cases)
+            EXPECT_EQ(FormatFloat(c.picture, c.value).utf8(), nb(c.expected))
+                << String(c.picture).utf8() << " " << c.value << " round " << round;
 }
 
 TEST_F(PolishFormats, FloatToStrGeneralFormat)

@@ -9,6 +9,7 @@
 
 #include "rtl/ansistring.h"
 #include "rtl/casemap.h"
+#include "rtl/textscan.h"
 #include "rtl/ustring.h"
 
 using namespace rtl;
@@ -189,4 +190,27 @@ TEST(Cp1250, SharesTheTextHeader)
     EXPECT_EQ(kxAnsiLength(h), 3);
     kxAnsiRelease(h);
     EXPECT_EQ(AnsiString::fromKx(a.kx()).view(), "abc");
+}
+
+// The block-wise scans must agree with the plain definitions wherever the unit that decides
+// stands: in the vector part, at its edge, or in the tail.
+TEST(TextScan, BlockScansAgreeWithTheUnitByUnitAnswerAtEveryPosition)
+{
+    for (size_t n = 0; n <= 19; ++n)
+        for (size_t at = 0; at <= n; ++at)
+            for (char16_t unit :
+                 {u'\n', u'\r', char16_t(0x1B), u' ', u'\u0144', char16_t(0xFFFF)}) {
+                std::u16string s(n, u'a');
+                if (at < n)
+                    s[at] = unit;
+                for (char16_t limit : {char16_t(u'\r' + 1), char16_t(32)}) {
+                    bool below = false;
+                    for (char16_t c : s)
+                        below = below || c < limit;
+                    EXPECT_EQ(anyUnitBelow(s, limit), below) << n << " " << at << " " << int(unit);
+                }
+                std::u16string t(n, u'a');
+                EXPECT_EQ(sameUnits(s, t), s == t) << n << " " << at;
+                EXPECT_FALSE(sameUnits(s, t + u'a'));
+            }
 }

@@ -175,6 +175,19 @@ TEST(PipelineFields, NamesAliasesTypesAndLocate)
     EXPECT_EQ(p.FieldByName(u"NAME"), p.Fields(1));
     EXPECT_EQ(p.FieldByName(u"missing"), nullptr);
     EXPECT_THROW(p.Fields(2), rtl::EListError);
+    // The same name text asked again finds the field it names now: after a rename, and after
+    // a field earlier in the list takes the name too (the first of the list answers).
+    const rtl::String asked(u"name");
+    EXPECT_EQ(p.FieldByName(asked.view()), p.Fields(1));
+    p.Fields(1)->SetFieldName(u"label");
+    EXPECT_EQ(p.FieldByName(asked.view()), nullptr);
+    p.Fields(1)->SetFieldName(u"name");
+    EXPECT_EQ(p.FieldByName(asked.view()), p.Fields(1));
+    const rtl::String firstName = p.Fields(0)->FieldName();
+    p.Fields(0)->SetFieldName(u"name");
+    EXPECT_EQ(p.FieldByName(asked.view()), p.Fields(0));
+    p.Fields(0)->SetFieldName(firstName);
+    EXPECT_EQ(p.FieldByName(asked.view()), p.Fields(1));
     TppField *name = p.FieldByName(u"name");
     EXPECT_EQ(name->FieldAlias(), u"name");
     name->SetFieldAlias(u"Nazwa");

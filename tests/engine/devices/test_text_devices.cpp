@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "DeviceTestSupport.h"
+#include "engine/devices/TextEncoder.h"
 #include "engine/devices/TppReportTextFileDevice.h"
 #include "engine/devices/TppTextFileDevice.h"
+#include "rtl/ansistring.h"
 
 using namespace engine;
 using devtest::text;
@@ -212,4 +214,29 @@ TEST(ReportTextFileGrid, SizesFromTemplatesAreBounded)
     device.SetLinesPerPage(-5);
     EXPECT_EQ(device.CharactersPerLine(), 120);
     EXPECT_EQ(device.LinesPerPage(), 66);
+}
+
+// Code page 1250 goes eight units at a time with national letters looked up one by one: every
+// unit must come out as the conversion of that unit alone, wherever it stands in a block.
+TEST(TextEncoder, Cp1250GivesEachUnitsConversionAtEveryPosition)
+{
+    const TextEncoder enc(TextEncoding::Cp1250);
+    const char16_t others[] = {u'\u0105',      u'\u0141',      u'\u00F3',      u'\u20AC',
+                               char16_t(0x7F), char16_t(0x80), char16_t(0xFF), char16_t(0x4E2D)};
+    for (size_t n = 0; n <= 20; ++n)
+        for (size_t at = 0; at < n; ++at)
+            for (char16_t other : others) {
+                std::u16string s;
+                for (size_t i = 0; i < n; ++i)
+                    s += char16_t(u'A' + i % 26);
+                s[at] = other;
+                if (n > 9)
+                    s[n - 1 - at % 3] = u'\u017C';
+                std::string expected = "x";
+                for (char16_t c : s)
+                    expected += char(rtl::unicodeToCp1250(c));
+                std::string out = "x"; // appended after what is there
+                enc.append(out, s);
+                EXPECT_EQ(out, expected) << n << " " << at << " " << int(other);
+            }
 }
