@@ -20,8 +20,7 @@ void KXRB_CALL resolveHostProcedure(const char16_t *name, KxVariant *entry)
     if (!name || !entry)
         return;
     // The library appends a second NUL; the first ends the name.
-    if (const void *p = hostProcedureEntryZ(name))
-        kxVariantSetPointer(entry, p);
+    answerProcedureZ(name, entry);
 }
 
 } // namespace kxhost

@@ -286,6 +286,7 @@ void TkxDataSet::bindFields(SqliteStatement &stmt)
     // the first row is looked at before the fields are made.
     int firstStep = sqlite3_step(h);
     m_activeFields.clear();
+    std::fill(std::begin(m_foundFields), std::end(m_foundFields), FoundField{});
     m_origins.clear();
     for (int c = 0; c < n; ++c) {
         std::u16string fname = kxrb::utf8ToUtf16(stmt.columnName(c));
@@ -781,9 +782,15 @@ TkxField *TkxDataSet::field(int32_t index) const
 
 TkxField *TkxDataSet::findField(std::u16string_view name) const
 {
+    const auto at = uint64_t(reinterpret_cast<uintptr_t>(name.data()));
+    FoundField &found = m_foundFields[(at * 0x9E3779B97F4A7C15ull) >> 58];
+    if (found.text == name.data() && found.field && sameIdentifier(found.field->fieldName(), name))
+        return found.field;
     for (TkxField *f : m_activeFields)
-        if (sameIdentifier(f->fieldName(), name))
+        if (sameIdentifier(f->fieldName(), name)) {
+            found = {name.data(), f};
             return f;
+        }
     return nullptr;
 }
 

@@ -203,6 +203,16 @@ class TkxDataSet : public HostComponent
 
     std::vector<std::unique_ptr<TkxField>> m_allFields; // kept for the dataset's life
     std::vector<TkxField *> m_activeFields;             // those of the current result
+    // The field last found for a name by the name text's address, tried first (the name is
+    // compared again): a report asks for the same few fields by the same texts on every
+    // record. Kept fields live as long as the dataset; emptied when a result's fields are
+    // bound.
+    struct FoundField {
+        const char16_t *text = nullptr;
+        TkxField *field = nullptr;
+    };
+    static constexpr size_t kFoundFieldSlots = 64; // the slot is the top six bits of a hash
+    mutable FoundField m_foundFields[kFoundFieldSlots];
     std::vector<ColumnOrigin> m_origins;
     // While rows remain to be read; it returns row m_stmtRow next, the row after the window.
     std::optional<SqliteStatement> m_stmt;

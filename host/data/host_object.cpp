@@ -116,7 +116,7 @@ void nativeInto(int32_t kind, void *object, const KxPropertyInfo &p, KxVariant *
 
 // Whether the n code units at a and b are the same: four at a time, the last four read
 // again from the end rather than one by one (a name is compared at every access by name).
-bool sameUnits(const char16_t *a, const char16_t *b, size_t n)
+inline bool sameUnits(const char16_t *a, const char16_t *b, size_t n)
 {
     auto word = [](const char16_t *p) {
         uint64_t w;
@@ -135,20 +135,28 @@ bool sameUnits(const char16_t *a, const char16_t *b, size_t n)
     return word(a + n - 4) == word(b + n - 4);
 }
 
+[[gnu::noinline]] bool sameFoldedUnits(const char16_t *a, const char16_t *b, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (upperAscii(a[i]) != upperAscii(b[i]))
+            return false;
+    return true;
+}
+
+// sameIdentifier for this file's look-ups by name, inlined into them: names are mostly
+// spelled alike, so the exact comparison settles the usual case (a name of another spelling
+// usually differs in its first units) and only a miss is compared without regard to case.
+inline bool sameName(std::u16string_view a, std::u16string_view b)
+{
+    return a.size() == b.size() && (sameUnits(a.data(), b.data(), a.size()) ||
+                                    sameFoldedUnits(a.data(), b.data(), a.size()));
+}
+
 } // namespace
 
 bool sameIdentifier(std::u16string_view a, std::u16string_view b)
 {
-    if (a.size() != b.size())
-        return false;
-    // Names are mostly spelled alike: the exact comparison settles the usual case, and a
-    // name of another spelling usually differs in its first units.
-    if (sameUnits(a.data(), b.data(), a.size()))
-        return true;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (upperAscii(a[i]) != upperAscii(b[i]))
-            return false;
-    return true;
+    return sameName(a, b);
 }
 
 HostObject::HostObject()
@@ -319,7 +327,7 @@ class PropertyIndex
         if (recent.text == name.data() && recent.property) {
             const KxPropertyInfo *p = recent.property;
             if (recent.length == name.size() &&
-                sameIdentifier(name, std::u16string_view(p->name, recent.length)))
+                sameName(name, std::u16string_view(p->name, recent.length)))
                 return p;
         }
         const KxPropertyInfo *p = findHashed(name);
@@ -355,7 +363,7 @@ class PropertyIndex
             if (!s.property)
                 return nullptr;
             if (s.hash == h && s.length == name.size() &&
-                sameIdentifier(name, std::u16string_view(s.property->name, s.length)))
+                sameName(name, std::u16string_view(s.property->name, s.length)))
                 return s.property;
         }
     }
@@ -392,20 +400,26 @@ const detail::PropertyIndex &propertyIndexOf(const KxClassDescriptor *cls)
 }
 
 // The property of a live host object.
-const KxPropertyInfo *findOwnProperty(const HostObject &object, std::u16string_view name)
+inline const KxPropertyInfo *findOwnProperty(const HostObject &object, std::u16string_view name)
 {
     return object.propertyIndex().find(name);
 }
 
+// HostObject::fromReference, answering an address lately found live without a call: every
+// property access by name checks its object first.
+inline HostObject *liveObject(const void *ref)
+{
+    if (ref && g_liveCache[liveCacheSlot(ref)] == ref)
+        return static_cast<HostObject *>(static_cast<kxrb::KxObject *>(const_cast<void *>(ref)));
+    return HostObject::fromReference(ref);
+}
+
 } // namespace
 
-const detail::PropertyIndex &HostObject::propertyIndex() const
+const detail::PropertyIndex &HostObject::indexClass(const KxClassDescriptor *cls) const
 {
-    const KxClassDescriptor *cls = kxClass();
-    if (cls != m_indexedClass || !m_propertyIndex) {
-        m_propertyIndex = &propertyIndexOf(cls);
-        m_indexedClass = cls;
-    }
+    m_propertyIndex = &propertyIndexOf(cls);
+    m_indexedClass = cls;
     return *m_propertyIndex;
 }
 
@@ -439,7 +453,7 @@ void readPropertyInto(void *object, std::u16string_view name, KxVariant *result)
 {
     KxVariant v;
     kxVariantInit(&v);
-    if (HostObject *obj = HostObject::fromReference(object)) {
+    if (HostObject *obj = liveObject(object)) {
         if (const KxPropertyInfo *p = findOwnProperty(*obj, name)) {
             if (p->get)
                 nativeInto(p->kind, object, *p, &v);

@@ -61,9 +61,15 @@ class HostObject : public kxrb::KxObject
     // The property index of the object's class, kept with the object: look-ups by name
     // alternate between objects of different classes (a link, a field, a dataset), so one
     // index remembered for the whole program would be replaced at nearly every call.
-    const detail::PropertyIndex &propertyIndex() const;
+    const detail::PropertyIndex &propertyIndex() const
+    {
+        const KxClassDescriptor *cls = kxClass();
+        return cls == m_indexedClass ? *m_propertyIndex : indexClass(cls);
+    }
 
   private:
+    const detail::PropertyIndex &indexClass(const KxClassDescriptor *cls) const;
+
     mutable const KxClassDescriptor *m_indexedClass = nullptr;
     mutable const detail::PropertyIndex *m_propertyIndex = nullptr;
 };

@@ -27,16 +27,7 @@ std::string narrow(std::u16string_view s)
     return out;
 }
 
-std::string trimmed(std::string s)
-{
-    size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos)
-        return {};
-    size_t b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
-}
-
-// The same without a copy, for texts read on every record (a date field's stored text).
+// Without a copy, for texts read on every record (a date field's stored text).
 std::string_view trimmedView(std::string_view s)
 {
     size_t a = s.find_first_not_of(" \t\r\n");
@@ -44,6 +35,11 @@ std::string_view trimmedView(std::string_view s)
         return {};
     size_t b = s.find_last_not_of(" \t\r\n");
     return s.substr(a, b - a + 1);
+}
+
+std::string trimmed(std::string_view s)
+{
+    return std::string(trimmedView(s));
 }
 
 // Days from 1899-12-30 to a civil date (proleptic Gregorian).

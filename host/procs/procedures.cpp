@@ -77,11 +77,11 @@ class ProcedureTable
     // The library passes the same few constant names again and again, so a name is first
     // looked for by its address; a hit still compares the text (an address may be reused for
     // another name), which is cheaper than hashing it unit by unit.
-    const void *findZ(const char16_t *name) const
+    [[gnu::always_inline]] const void *findZ(const char16_t *name) const
     {
         const RecentName &recent = m_recent[recentSlot(name)];
-        if (recent.text == name && sameTextZ(recent.named->name, name))
-            return recent.named->entry;
+        if (recent.text == name && sameTextZ(recent.known, recent.length, name))
+            return recent.entry;
         return findAndRemember(name);
     }
 
@@ -96,7 +96,7 @@ class ProcedureTable
         const Named *named = findNamed(std::u16string_view(name, size_t(p - name)), h);
         if (!named)
             return nullptr;
-        recent = {name, named};
+        recent = {name, named->name.c_str(), named->name.size(), named->entry};
         return named->entry;
     }
 
@@ -131,10 +131,8 @@ class ProcedureTable
     // so far it has no NUL before i, and units i and i + 1 are still inside it or its two
     // terminators. A known name has no NUL, and its string's own terminator closes an odd
     // length, so a longer or shorter name differs in the last pair.
-    static bool sameTextZ(const std::u16string &known, const char16_t *name)
+    static bool sameTextZ(const char16_t *k, size_t n, const char16_t *name)
     {
-        const char16_t *k = known.c_str();
-        const size_t n = known.size();
         size_t i = 0;
         for (; i + 8 <= n; i += 8)
             if (unitPair(name + i) != unitPair(k + i) ||
@@ -155,10 +153,13 @@ class ProcedureTable
         return w;
     }
 
-    // Names found lately by the address of the text they were asked with.
+    // Names found lately by the address of the text they were asked with, with what a hit
+    // needs at hand (the known name's text, ending in its NUL, and the entry).
     struct RecentName {
         const char16_t *text = nullptr;
-        const Named *named = nullptr;
+        const char16_t *known = nullptr;
+        size_t length = 0;
+        const void *entry = nullptr;
     };
     static constexpr size_t kRecentSlots = 64;
 
@@ -509,12 +510,26 @@ const void *hostProcedureEntry(std::u16string_view name)
     return table().find(name);
 }
 
+namespace
+{
+// Reached for every call the library makes, so the table's address is kept once made rather
+// than going through the guard of its first construction each time.
+const ProcedureTable *g_table = nullptr;
+} // namespace
+
 const void *hostProcedureEntryZ(const char16_t *name)
 {
-    // Reached for every call the library makes, so the table's address is kept once made
-    // rather than going through the guard of its first construction each time.
-    static const ProcedureTable *const t = &table();
-    return t->findZ(name);
+    if (!g_table) [[unlikely]]
+        g_table = &table();
+    return g_table->findZ(name);
+}
+
+void answerProcedureZ(const char16_t *name, KxVariant *entry)
+{
+    if (!g_table) [[unlikely]]
+        g_table = &table();
+    if (const void *p = g_table->findZ(name))
+        kxVariantSetPointer(entry, p);
 }
 
 void registerHostProcedure(std::u16string_view name, const void *entry)

@@ -24,6 +24,9 @@ const void *hostProcedureEntry(std::u16string_view name);
 // The same for a name ending in two NUL units, as the resolver receives it (measured while
 // hashed).
 const void *hostProcedureEntryZ(const char16_t *name);
+// The resolver's answer for such a name: the entry into entry as a pointer-sized integer;
+// entry is left as it is for a name without one.
+void answerProcedureZ(const char16_t *name, KxVariant *entry);
 
 // Adds or replaces the entry of a name; a null entry removes it. The entry must have the
 // argument list the SDK gives for that name.

@@ -331,6 +331,54 @@ kxrb::Variant resultToVariant(int32_t kind, const void *value)
     return r;
 }
 
+// The argument of a direct call when it needs no slot of its own: a text variant for a text
+// parameter, or an integer for an address parameter, passed by value. It is what the slot
+// would pass (convertArgument above), taken straight from the variant.
+bool plainArgument(const KxVariant &value, const KxParamInfo &param, void *&arg)
+{
+    if (param.flags & (kxpVar | kxpOut))
+        return false;
+    if (param.kind == kxtString) {
+        if (value.vt != kxvarUString)
+            return false;
+        arg = value.vUString;
+        return true;
+    }
+    if (param.kind == kxtObject || param.kind == kxtPointer || param.kind == kxtClassRef) {
+        int64_t address = 0;
+        if (!kx::variants::integerValue(value, address))
+            return false;
+        arg = reinterpret_cast<void *>(intptr_t(address));
+        return true;
+    }
+    return false;
+}
+
+// A direct call whose argument needs nothing set up or released: what a dataset's FindField
+// and Next by name come to on every record.
+kxrb::Variant callPlain(const KxMethodInfo &m, DirectResult direct, void *self, int32_t count,
+                        void *arg)
+{
+    switch (direct) {
+    case DirectResult::Void:
+        callDirect<void>(m.code, self, count, arg);
+        break;
+    case DirectResult::Int32: {
+        const int32_t x = callDirect<int32_t>(m.code, self, count, arg);
+        return resultToVariant(m.resultKind, &x);
+    }
+    case DirectResult::Byte: {
+        const uint8_t x = callDirect<uint8_t>(m.code, self, count, arg);
+        return resultToVariant(m.resultKind, &x);
+    }
+    default: {
+        void *const x = callDirect<void *>(m.code, self, count, arg);
+        return resultToVariant(m.resultKind, &x);
+    }
+    }
+    return resultToVariant(m.resultKind, nullptr);
+}
+
 const KxMethodInfo *findMethod(const KxClassDescriptor *desc, std::u16string_view name,
                                int32_t count, bool &nameSeen)
 {
@@ -546,6 +594,16 @@ kxrb::Variant InvokeByName(void *obj, std::u16string_view method, const KxVarian
         msg += className;
         msg += u' ';
         kx::raise("EInsufficientRtti", msg);
+    }
+
+    if (choice.callShape != int32_t(DirectResult::None) && m->code) {
+        void *arg = nullptr;
+        if (count == 0 || plainArgument(args[0], m->params[0], arg)) {
+            kxrb::Variant result = callPlain(*m, DirectResult(choice.callShape), obj, count, arg);
+            if (found)
+                *found = true;
+            return result;
+        }
     }
 
     // The usual few arguments live on the stack (only as many slots as there are arguments

@@ -2,6 +2,7 @@
 #include "data/HostHandles.h"
 
 #include "bridge/VariantValues.h"
+#include "bridge/uRTTI.h"
 #include "data/DB_RTTI.h"
 #include "data/HostObjects.h"
 #include "rtl/casemap.h"
@@ -181,7 +182,14 @@ void TDataSetH::GetFieldNames(rtl::TStrings &list)
 
 TField TDataSetH::FindField(const rtl::String &name)
 {
-    return toPointer(*IntOrgFunction(m_ds, u"FindField", text(name)).get());
+    // Asked for every field printed on every record. The name is lent to the call as it is
+    // (the text parameter borrows it; nothing keeps or releases it), so the call takes no
+    // reference of its own.
+    KxVariant lent;
+    kxVariantInit(&lent);
+    lent.vt = kxvarUString;
+    lent.vUString = name.kx();
+    return toPointer(*uRTTI::InvokeByName(m_ds, u"FindField", &lent, 1, nullptr).get());
 }
 
 bool TDataSetH::Active()

@@ -483,3 +483,37 @@ TEST_F(QueryTest, PropertyNamesInAReusedBufferAnswerTheirOwnProperty)
     EXPECT_TRUE(propertyExists(source.reference(), std::u16string_view(buffer, 7)));
     EXPECT_EQ(propertyExists(obj, std::u16string_view(buffer, 7)), propertyExists(obj, u"DataSet"));
 }
+
+// Fields are found by the text of their name: the same buffer holding another name, or asked
+// again after the query was opened on another result, finds that name's field of the result
+// now open (or none).
+TEST_F(QueryTest, FieldNamesInAReusedBufferFindTheirOwnField)
+{
+    auto q = query(u"SELECT ID, NAZWA FROM KONTRAHENCI ORDER BY ID");
+    char16_t buffer[16];
+    auto found = [&](std::u16string_view name) -> std::string {
+        std::fill(std::begin(buffer), std::end(buffer), u'Z');
+        std::copy(name.begin(), name.end(), buffer);
+        buffer[name.size()] = 0;
+        const TkxField *f = q->findField(std::u16string_view(buffer, name.size()));
+        return f ? kxrb::utf16ToUtf8(f->fieldName()) : "-";
+    };
+    const struct {
+        std::u16string_view name;
+        const char *field;
+    } first[] = {{u"ID", "ID"}, {u"nazwa", "NAZWA"}, {u"IDX", "-"},  {u"Id", "ID"},
+                 {u"I", "-"},   {u"NAZWA", "NAZWA"}, {u"NAZWB", "-"}};
+    for (const auto &c : first)
+        EXPECT_EQ(found(c.name), c.field) << kxrb::utf16ToUtf8(c.name);
+
+    q->Close();
+    q->setSqlLines({u"SELECT NAZWA, ID AS NUMER FROM KONTRAHENCI ORDER BY ID"});
+    q->Open();
+    const struct {
+        std::u16string_view name;
+        const char *field;
+    } second[] = {{u"NAZWA", "NAZWA"}, {u"ID", "-"}, {u"numer", "NUMER"}, {u"Id", "-"}};
+    for (const auto &c : second)
+        EXPECT_EQ(found(c.name), c.field) << kxrb::utf16ToUtf8(c.name);
+    EXPECT_EQ(q->findField(u"NAZWA"), q->field(0));
+}
