@@ -283,21 +283,22 @@ bool startsWithNoCase(std::u16string_view s, size_t i, std::u16string_view what)
 // once per field.
 void appendNumber(std::u16string &out, int value, int digits)
 {
-    char16_t reversed[12];
-    int n = 0;
+    // Composed from the right in a buffer and appended at once: one append, where a unit at
+    // a time checks the string's room for every digit.
+    char16_t text[16];
+    int at = 16;
     const bool negative = value < 0;
     unsigned u = negative ? 0u - unsigned(value) : unsigned(value);
     do {
-        reversed[n++] = char16_t(u'0' + u % 10);
+        text[--at] = char16_t(u'0' + u % 10);
         u /= 10;
     } while (u);
-    const int length = n + (negative ? 1 : 0);
+    const int length = 16 - at + (negative ? 1 : 0);
     if (length < digits)
         out.append(size_t(digits - length), u'0');
     if (negative)
-        out.push_back(u'-');
-    while (n)
-        out.push_back(reversed[--n]);
+        text[--at] = u'-';
+    out.append(text + at, size_t(16 - at));
 }
 
 void formatInto(std::u16string &out, std::u16string_view pic, TDateTime dt,
@@ -343,13 +344,12 @@ void formatInto(std::u16string &out, std::u16string_view pic, TDateTime dt,
         }
         case u'd': {
             int n = count();
-            int dow = DayOfWeek(dt) - 1;
             if (n <= 2)
                 appendNumber(out, day, n);
             else if (n == 3)
-                out += fs.ShortDayNames[dow].view();
+                out += fs.ShortDayNames[DayOfWeek(dt) - 1].view();
             else if (n == 4)
-                out += fs.LongDayNames[dow].view();
+                out += fs.LongDayNames[DayOfWeek(dt) - 1].view();
             else if (n == 5)
                 formatInto(out, fs.ShortDateFormat.view(), dt, fs, depth + 1);
             else

@@ -459,6 +459,53 @@ Picture analyse(std::u16string_view text)
     return p;
 }
 
+// True when d has digits beyond `decimals` places after the point (roundToDecimals would
+// change it).
+bool needsRounding(const Decimal &d, int decimals)
+{
+    return !d.digits.empty() && long(d.exponent) + decimals < long(d.digits.size());
+}
+
+// A plain picture ("#,##0.00") shows the digits, grouped, and the fraction: written straight
+// from the decimal's digits (already rounded to the picture's places), as the general walk
+// would write them. False, with nothing written, for a number too long for the buffer.
+bool plainText(const Picture &p, const Decimal &d, bool withSign, const TFormatSettings &fs,
+               std::u16string &out)
+{
+    const int size = int(d.digits.size());
+    const int intLen = std::max(d.exponent, 0);
+    const int len = std::max(intLen, p.minInt);
+    char16_t text[96];
+    if (size_t(len) + size_t(len) / 3 + size_t(p.maxFrac) + 3 > sizeof text / sizeof *text)
+        return false;
+    size_t at = 0;
+    if (withSign)
+        text[at++] = u'-';
+    const char16_t sep = p.thousands ? fs.ThousandSeparator : 0;
+    for (int k = 0; k < len; ++k) {
+        const int i = k - (len - intLen); // zeros up to minInt come first
+        text[at++] = i >= 0 && i < size ? char16_t(d.digits[size_t(i)]) : u'0';
+        const int fromRight = len - 1 - k;
+        if (sep && fromRight > 0 && fromRight % 3 == 0)
+            text[at++] = sep;
+    }
+    // The fraction's places, trailing zeros dropped down to the picture's minimum.
+    int fracLen = p.maxFrac;
+    auto fracDigit = [&](int k) {
+        const long pos = long(d.exponent) + k;
+        return pos >= 0 && pos < size ? char16_t(d.digits[size_t(pos)]) : u'0';
+    };
+    while (fracLen > p.minFrac && fracDigit(fracLen - 1) == u'0')
+        --fracLen;
+    if (fracLen > 0) {
+        text[at++] = fs.DecimalSeparator;
+        for (int k = 0; k < fracLen; ++k)
+            text[at++] = fracDigit(k);
+    }
+    out.append(text, at);
+    return true;
+}
+
 // Appends source shown through p to out (source already rounded for p, or to be rounded).
 void applyPicture(const Picture &p, const Decimal &source, bool withSign, const TFormatSettings &fs,
                   std::u16string &out)
@@ -492,7 +539,13 @@ void applyPicture(const Picture &p, const Decimal &source, bool withSign, const 
         expText = exponentText(exp10, p.text[e + 1] == u'+', zeros > 4 ? 4 : zeros);
         expText[0] = p.text[e];
     } else {
-        splitDigits(roundToDecimals(source, p.maxFrac), p.minInt, p.minFrac, p.maxFrac, ip, fp);
+        if (needsRounding(source, p.maxFrac)) {
+            splitDigits(roundToDecimals(source, p.maxFrac), p.minInt, p.minFrac, p.maxFrac, ip, fp);
+        } else {
+            if (p.plain && plainText(p, source, withSign, fs, out))
+                return;
+            splitDigits(source, p.minInt, p.minFrac, p.maxFrac, ip, fp);
+        }
     }
 
     if (withSign)
@@ -500,25 +553,6 @@ void applyPicture(const Picture &p, const Decimal &source, bool withSign, const 
     const int n = p.intPlaceholders;
     const int len = int(ip.size());
     char16_t sep = p.thousands ? fs.ThousandSeparator : 0;
-    if (p.plain) {
-        // What the walk below gives for such a picture, written at once.
-        char16_t text[96];
-        size_t at = 0;
-        for (int k = 0; k < len && at + 2 < sizeof text / sizeof *text; ++k) {
-            text[at++] = char16_t(ip[size_t(k)]);
-            const int fromRight = len - 1 - k;
-            if (sep && fromRight > 0 && fromRight % 3 == 0)
-                text[at++] = sep;
-        }
-        if (at + 2 < sizeof text / sizeof *text) {
-            out.append(text, at);
-            if (!fp.empty()) {
-                out.push_back(fs.DecimalSeparator);
-                out.append(fp.begin(), fp.end());
-            }
-            return;
-        } // a number too long for the buffer takes the walk
-    }
     auto putDigit = [&](int indexInIp) {
         out.push_back(char16_t(ip[size_t(indexInIp)]));
         int fromRight = len - 1 - indexInIp;
@@ -611,9 +645,15 @@ void formatPicture(std::u16string_view picture, const Decimal &d, const TFormatS
     if (d.negative && sections.count > 1 && !sections.part[1].text.empty())
         index = 1;
     const Picture &p = sections.part[index];
-    const Decimal rounded = p.scientific
-                                ? roundToSignificant(d, std::max(p.intPlaceholders, 1) + p.maxFrac)
-                                : roundToDecimals(d, p.maxFrac);
+    // The usual value has no more places than the picture shows: it is used as it stands,
+    // without a copy.
+    Decimal roundedCopy;
+    const bool round = p.scientific || needsRounding(d, p.maxFrac);
+    if (round)
+        roundedCopy = p.scientific
+                          ? roundToSignificant(d, std::max(p.intPlaceholders, 1) + p.maxFrac)
+                          : roundToDecimals(d, p.maxFrac);
+    const Decimal &rounded = round ? roundedCopy : d;
     if (rounded.digits.empty()) {
         // A value that shows as zero takes the zero section, or the first one, never a sign.
         index = sections.count > 2 && !sections.part[2].text.empty() ? 2 : 0;

@@ -71,7 +71,7 @@ void TppReportTextFileDevice::placeText(const TextCmd &t, const Page &page, int3
     std::u16string_view s = t.text.view();
     m_pending.clear();
     std::u16string_view visible = s;
-    if (rtl::anyUnitBelow(s, 32))
+    if (t.mayHoldControls && rtl::anyUnitBelow(s, 32))
         visible = splitControls(s);
     int64_t n = int64_t(visible.size());
     int64_t shown = std::min(n, std::max<int64_t>(width, 0));

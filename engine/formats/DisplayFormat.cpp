@@ -65,14 +65,16 @@ bool IsNumericDataType(TppDataType type)
 
 int DisplayFormatDecimalPlaces(std::u16string_view format)
 {
-    size_t point = format.find(u'.');
-    if (point == std::u16string_view::npos)
-        return 0;
-    std::u16string_view first = format.substr(0, format.find(u';'));
-    point = first.find(u'.');
-    if (point == std::u16string_view::npos)
-        return 0; // the point is in a later section only
-    return int(first.size() - point - 1);
+    // One pass: the first point of the first section, then that section's end.
+    size_t i = 0;
+    while (i < format.size() && format[i] != u'.' && format[i] != u';')
+        ++i;
+    if (i == format.size() || format[i] == u';')
+        return 0; // no point, or one in a later section only
+    const size_t point = i;
+    while (i < format.size() && format[i] != u';')
+        ++i;
+    return int(i - point - 1);
 }
 
 rtl::String FormatNumber(const rtl::String &displayFormat, const rtl::Variant &value,

@@ -90,6 +90,9 @@ struct TextCmd {
     int32_t font = 0;
     HAlign align = HAlign::Left;
     rtl::String text;
+    // False when whoever made the command knows the text has no unit below 32 (no control
+    // character, no line break): devices then need not scan it for those.
+    bool mayHoldControls = true;
 };
 
 struct LineCmd {

@@ -260,10 +260,11 @@ Micron TppComponent::layoutText(LayoutContext &ctx, const TppDrawText &cmd)
     const FontMetrics &fm = FontMetrics::of(cmd.font);
     const Micron lineHeight = std::max<Micron>(1, fm.lineHeight());
     std::u16string_view text = cmd.text.view();
-    // Nearly every text has no unit as low as a line break: a quick scan rules that out.
+    // Nearly every text has no control character, line breaks included: one quick scan rules
+    // them out, for the line breaks here and for the devices (which skip the scan then).
+    const bool controls = rtl::anyUnitBelow(text, 32);
     const bool multiLine =
-        cmd.wordWrap || (rtl::anyUnitBelow(text, u'\r' + 1) &&
-                         text.find_first_of(u"\r\n") != std::u16string_view::npos);
+        cmd.wordWrap || (controls && text.find_first_of(u"\r\n") != std::u16string_view::npos);
 
     // The common case (one line, no wrapping) avoids building a line list.
     std::vector<rtl::String> lines;
@@ -317,6 +318,7 @@ Micron TppComponent::layoutText(LayoutContext &ctx, const TppDrawText &cmd)
         t.font = font;
         t.align = align;
         t.text = multiLine ? lines[i] : cmd.text;
+        t.mayHoldControls = multiLine || controls;
         ctx.out->push_back(std::move(t));
     }
     return height;

@@ -81,6 +81,15 @@ TEST_F(PolishFormats, FormatFloatPictures)
         {u".00", 0.5, ",50"},
         {u"#,##", 1234, "1_234"},
         {u",", 5, ""},
+        // Plain pictures: zeros up to the placeholders, digits past the decimal's own, places
+        // trimmed down to the picture's zeros, a value that rounds up a digit.
+        {u"0,000.00", 5, "0_005,00"},
+        {u"#,##0", 1e6, "1_000_000"},
+        {u"#,##0.##", 0.05, "0,05"},
+        {u"#,##0.0#", 1000, "1_000,0"},
+        {u"#.##", 0.5, ",5"},
+        {u"#,##0.00", 999999.999, "1_000_000,00"},
+        {u"#,##0.00", -0.5, "-0,50"},
     };
     // Twice through, and pictures alternating: an analysis kept from an earlier value (or
     // another picture) must not change the text.

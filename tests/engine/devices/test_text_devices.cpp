@@ -5,6 +5,7 @@
 #include "engine/devices/TextEncoder.h"
 #include "engine/devices/TppReportTextFileDevice.h"
 #include "engine/devices/TppTextFileDevice.h"
+#include "engine/report/TppLabel.h"
 #include "rtl/ansistring.h"
 
 using namespace engine;
@@ -96,6 +97,52 @@ TEST(ReportTextFile, ControlSequencesPassThroughAndTakeNoColumns)
         auto rows = rowsOf(dev.renderPage(p));
         ASSERT_EQ(rows.size(), 1u) << c.what;
         EXPECT_EQ(rows[0], c.row) << c.what;
+    }
+}
+
+// Layout tells the devices when a text holds no control character (they skip the scan then):
+// a text laid out from a component must print its sequences as one made by hand does.
+TEST(ReportTextFile, LaidOutTextsKeepTheirControlSequences)
+{
+    TppReportTextFileDevice dev(nullptr);
+    dev.SetCharactersPerLine(10);
+    dev.SetLinesPerPage(5);
+    const std::u16string esc = u"\x1B";
+    struct Case {
+        std::u16string text;
+        bool mayHoldControls;
+        std::u16string row;
+    } cases[] = {
+        {u"abc", false, u"abc"},
+        {esc + u"Eab", true, esc + u"Eab"},
+        {u"a\x1F"
+         u"b",
+         true,
+         u"a\x1F"
+         u"b"},
+        {u"\x0F"
+         u"12",
+         true,
+         u"\x0F"
+         u"12"},
+    };
+    for (const Case &c : cases) {
+        TppLabel label(nullptr);
+        label.SetCaption(rtl::String(c.text));
+        label.SetmmWidth(50000);
+        FontTable fonts;
+        std::vector<DrawCommand> commands;
+        LayoutContext ctx;
+        ctx.fonts = &fonts;
+        ctx.out = &commands;
+        label.Layout(ctx);
+        ASSERT_EQ(commands.size(), 1u);
+        EXPECT_EQ(std::get<TextCmd>(commands[0]).mayHoldControls, c.mayHoldControls);
+        Page p = smallPage();
+        p.commands = commands;
+        auto rows = rowsOf(dev.renderPage(p));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0], c.row);
     }
 }
 
