@@ -103,8 +103,11 @@ void ReportGenerator::Pass::startPage(bool announce)
     }
     reprintGroupHeaders();
     // A reprinted header that broke may have moved on to a later page.
-    openPages[current].bodyTop = y;
-    openPages[current].pageNo = state.pageNo;
+    detail::OpenPage &open = openPages[current];
+    open.bodyTop = y;
+    open.bodyBottom = frame.bodyBottom;
+    open.bodyCommands = page->commands.size();
+    open.pageNo = state.pageNo;
 }
 
 void ReportGenerator::Pass::finishPage(bool lastOfFrame)
@@ -174,9 +177,15 @@ void ReportGenerator::Pass::newPage()
     }
     if (current + 1 < openPages.size()) {
         // The page after this one is already begun (by a child report printed beside this
-        // one): go on there, below its header.
+        // one): go on there, below its header and the headers of the groups this one is
+        // within, and reprint the headers of this one's own groups.
         switchToPage(current + 1);
-        y = openPages[current].bodyTop;
+        const detail::OpenPage &open = openPages[current];
+        y = open.bodyTop;
+        if (continueLevel != SIZE_MAX) {
+            y = continuationTop(open, continueLevel).y;
+            reprintGroupHeaders(continueLevel, false);
+        }
         return;
     }
     finishPage(false);
@@ -206,18 +215,29 @@ void ReportGenerator::Pass::ensurePage()
 // Headers of groups still running, on the pages after their first. They are not flow bands:
 // a page holding only them still counts as empty, so a band that does not fit below them
 // breaks there rather than opening page after page. One taller than what the page leaves
-// breaks like a flow band; the pages its rest takes reprint nothing.
-void ReportGenerator::Pass::reprintGroupHeaders()
+// breaks like a flow band; the pages its rest takes reprint nothing. From: the first open
+// group to reprint; freshPage: false on a page that holds bands already (one begun by a side
+// by side child report), which keeps what it knew of them.
+void ReportGenerator::Pass::reprintGroupHeaders(size_t from, bool freshPage)
 {
-    if (reprinting || openGroups.size() <= reprintFloor)
+    if (reprinting || openGroups.size() <= std::max(reprintFloor, from))
         return;
     reprinting = true;
     const Micron left = flowLeft;
+    const bool hadBands = pageHasBands, hadContent = pageHasContent;
     // The outline entries waiting belong to the flow band after these headers.
     std::vector<rtl::String> waiting;
     waiting.swap(pendingOutline);
-    for (size_t i = reprintFloor; i < openGroups.size() && !stopped; ++i) {
+    // Reprinted headers are not parts of the band being placed.
+    std::vector<detail::PiecePlaced> *log = pieceLog;
+    pieceLog = nullptr;
+    if (trackLevels && freshPage)
+        openPages[current].levels.assign(openGroups.size(), {y, page ? page->commands.size() : 0});
+    for (size_t i = std::max(reprintFloor, from); i < openGroups.size() && !stopped; ++i) {
         TppGroup *group = openGroups[i];
+        std::vector<detail::PageMark> &levels = openPages[current].levels;
+        if (freshPage && i < levels.size())
+            levels[i] = {y, page ? page->commands.size() : 0};
         if (!group->ReprintOnSubsequentPage())
             continue;
         flowLeft = openGroupLeft[i];
@@ -244,8 +264,9 @@ void ReportGenerator::Pass::reprintGroupHeaders()
     }
     flowLeft = left;
     pendingOutline.swap(waiting);
-    pageHasBands = false;
-    pageHasContent = false;
+    pieceLog = log;
+    pageHasBands = !freshPage && hadBands;
+    pageHasContent = !freshPage && hadContent;
     reprinting = false;
 }
 

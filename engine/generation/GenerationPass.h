@@ -23,13 +23,17 @@
 //
 // Child subreports print their child reports in the flow, each from its own top and left on
 // the band's page; side by side ones print side by side, and the pages the first one opens
-// stay open (not handed to the device) until the others have printed beside it. Components
-// of the band below a subreport (by the rule for stretched components) print below the lowest
-// of the subreports' output, keeping their distance to the subreports' bottom.
+// stay open (not handed to the device) until the others have printed beside it (a later one
+// goes on there below the band's groups' headers, with its own groups' headers reprinted).
+// Components of the band below a subreport (by the rule for stretched components) print below
+// the lowest of the subreports' output, keeping their distance to the subreports' bottom;
+// its StretchWithParent lines and shapes and ShiftWithParent components follow the band's
+// end below the child output, over as many pages as it took (GenerationSubReports.cpp).
 //
 // Internal to the generation; ReportGenerator.h is the interface.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -99,12 +103,26 @@ struct HeldBand {
     std::vector<rtl::String> outline; // entries that go to the page it lands on
 };
 
+// A position on a page with the number of commands the page held then: what is inserted
+// there goes beneath what came after it.
+struct PageMark {
+    Micron y = 0;
+    size_t commands = 0;
+};
+
 // A page begun and not yet handed to the device: the current one, and while side by side
-// child reports print, the pages the first of them opened.
+// child reports print (or a band that stretches with its child reports prints), the pages
+// begun since.
 struct OpenPage {
     std::unique_ptr<Page> page;
-    Micron bodyTop = 0; // the flow position below its page header and reprinted headers
-    Micron y = 0;       // the flow position on it while another page is current
+    Micron bodyTop = 0;    // the flow position below its page header and reprinted headers
+    Micron bodyBottom = 0; // the top of its page footer
+    size_t bodyCommands = 0;
+    // While levels are tracked: where the reprinted headers of open group i began, so that
+    // what continues inside group i's band (a child report beside another, a frame around a
+    // child report) starts above the headers of the groups within.
+    std::vector<PageMark> levels;
+    Micron y = 0; // the flow position on it while another page is current
     int32_t pageNo = 0;
     bool hasBands = false, hasContent = false;
     bool finished = false; // footer printed, OnEndPage fired
@@ -125,6 +143,25 @@ struct PlacedSub {
     TppSubReport *sub = nullptr;
     Micron top = 0;
     uint32_t slot = 0;
+};
+
+// A part of a band placed: the page, its position there and the band height it begins at.
+struct PiecePlaced {
+    int32_t page = 0;
+    Micron y = 0, start = 0;
+    size_t commands = 0; // the page's commands before it
+};
+
+// A component of a band holding child reports that follows the band's final bottom: a line or
+// shape with StretchWithParent, a component with ShiftWithParent.
+struct Follower {
+    TppComponent *component = nullptr;
+    bool stretch = false;
+    Micron top = 0, bottom = 0; // band-relative, in the coordinates of its round
+    Micron fromBottom = 0;      // designed distance of its bottom (stretch) or top to the band's
+    Micron left = 0;            // the flow's left edge
+    std::vector<DrawCommand> commands;
+    PiecePlaced at; // where its top would have landed in its round
 };
 
 // Where a band ended up, for the child reports of its subreports.
@@ -174,6 +211,11 @@ struct ReportGenerator::Pass {
     std::vector<detail::OpenPage> openPages;
     size_t current = 0;  // index of the current page in openPages
     int retainPages = 0; // > 0: finished pages stay open (side by side child reports)
+    int trackLevels = 0; // > 0: pages begun record OpenPage::levels
+    // While a later one of side by side child reports prints: the open groups' level it
+    // continues at on a page another one began (SIZE_MAX otherwise).
+    size_t continueLevel = SIZE_MAX;
+    std::vector<detail::PiecePlaced> *pieceLog = nullptr; // parts placed, while set
     Page *page = nullptr;
     Micron y = 0;
     Micron flowLeft = 0;               // left edge of the flow: the margin plus subreport lefts
@@ -209,7 +251,7 @@ struct ReportGenerator::Pass {
     void switchToPage(size_t index);
     void newPage();
     void ensurePage();
-    void reprintGroupHeaders();
+    void reprintGroupHeaders(size_t from = 0, bool freshPage = true);
 
     std::deque<detail::BandPlan> plans; // a deque: plans handed out stay where they are
     const detail::BandPlan &planOf(TppBand *band);
@@ -228,6 +270,9 @@ struct ReportGenerator::Pass {
     {
         pieceY = atY;
         pieceStart = start;
+        if (pieceLog)
+            pieceLog->push_back(
+                {state.absolutePageNo, atY, start, page ? page->commands.size() : 0});
         pageHasBands = true;
         pageHasContent = pageHasContent || content;
         if (!pendingOutline.empty())
@@ -254,6 +299,13 @@ struct ReportGenerator::Pass {
     void printBandWithSubs(TppBand *band, std::vector<detail::PlacedSub> &subs, Micron height,
                            bool content);
     std::vector<detail::BandPiece> takePieces();
+    bool takeFollower(detail::BandPiece &piece, const TppBand *band,
+                      std::vector<detail::Follower> &out);
+    detail::PageMark continuationTop(const detail::OpenPage &open, size_t level) const;
+    void placeFollowers(std::vector<detail::Follower> &followers,
+                        const detail::PiecePlaced &bandTop, size_t level);
+    void placeStretched(detail::Follower &f, int32_t endPage, Micron bandEnd,
+                        std::vector<size_t> &inserted, size_t level);
     void runInline(const std::vector<TppSubReport *> &subs, const std::vector<Micron> &tops,
                    const detail::BandPlacement &band);
     void runSection(TppChildReport &child);

@@ -9,9 +9,15 @@
 // never above where the band had it. Side by side subreports all start on the band's page:
 // the pages the first one opens stay open (not handed to the device) so that the next one
 // can print beside it, and the flow goes on below whichever went lower.
+//
+// Lines and shapes with StretchWithParent and components with ShiftWithParent of a band that
+// holds child reports are left out of the rounds: they follow the band's end, known only once
+// the child reports printed (placeFollowers). While a band has stretched ones, the pages it
+// runs over stay open so that each gets its part.
 #include <algorithm>
 
 #include "engine/generation/GenerationPass.h"
+#include "engine/report/TppShape.h"
 #include "engine/report/TppSubReport.h"
 
 namespace engine
@@ -93,7 +99,153 @@ std::vector<bool> belowSubReports(const std::vector<BandPiece> &pieces)
     return below;
 }
 
+// Where a band-relative height of a round lands: on the part of the round that holds it.
+detail::PiecePlaced locate(const std::vector<detail::PiecePlaced> &parts, Micron at)
+{
+    detail::PiecePlaced where = parts.front();
+    for (const detail::PiecePlaced &p : parts)
+        if (p.start <= at)
+            where = p;
+    where.y += at - where.start;
+    where.start = at;
+    return where;
+}
+
+// Beyond the part of a stretched line or shape that a page shows, so that only its ends that
+// lie on the page are drawn (a pen is far thinner).
+constexpr Micron kBeyondPage = 10000;
+
 } // namespace
+
+// A line or shape with StretchWithParent, or a component with ShiftWithParent, of a band that
+// holds child reports: taken out of its round into out, to be placed once the band's end is
+// known (placeFollowers).
+bool ReportGenerator::Pass::takeFollower(BandPiece &p, const TppBand *band,
+                                         std::vector<detail::Follower> &out)
+{
+    if (p.sub)
+        return false;
+    TppComponent *c = p.component;
+    const bool shift = c->ShiftWithParent();
+    bool stretch = false;
+    if (auto *line = dynamic_cast<TppLine *>(c); line && !shift)
+        stretch = line->StretchWithParent();
+    else if (auto *shape = dynamic_cast<TppShape *>(c); shape && !shift)
+        stretch = shape->StretchWithParent();
+    if (!stretch && !shift)
+        return false;
+    detail::Follower f;
+    f.component = c;
+    f.stretch = stretch;
+    f.top = p.top;
+    f.bottom = stretch ? p.top + c->mmHeight() : p.bottom;
+    f.fromBottom =
+        std::max<Micron>(0, band->mmHeight() - (stretch ? c->mmTop() + c->mmHeight() : c->mmTop()));
+    f.left = flowLeft;
+    f.commands = std::move(p.commands);
+    out.push_back(std::move(f));
+    return true;
+}
+
+detail::PageMark ReportGenerator::Pass::continuationTop(const detail::OpenPage &open,
+                                                        size_t level) const
+{
+    if (level < open.levels.size())
+        return open.levels[level];
+    return {open.bodyTop, open.bodyCommands};
+}
+
+// The band's child reports have printed and the band ends at the flow position: components
+// with ShiftWithParent keep their top's distance to that end (on its page, never above where
+// their round had them nor above the band's top there; one that cannot keep it lengthens the
+// band), then lines and shapes with StretchWithParent reach from their top down to their
+// distance above it, in a part on every page the band runs over (see placeStretched).
+void ReportGenerator::Pass::placeFollowers(std::vector<detail::Follower> &followers,
+                                           const detail::PiecePlaced &bandTop, size_t level)
+{
+    const int32_t endPage = state.absolutePageNo;
+    const Micron bandEnd = y;
+    const Micron endTop =
+        bandTop.page == endPage ? bandTop.y : continuationTop(openPages[current], level).y;
+    for (detail::Follower &f : followers) {
+        if (f.stretch)
+            continue;
+        Micron at = std::max(bandEnd - f.fromBottom, endTop);
+        if (f.at.page == endPage)
+            at = std::max(at, f.at.y);
+        if (!measure && page)
+            for (DrawCommand &cmd : f.commands) {
+                detail::translate(cmd, f.left, at - f.top);
+                page->commands.push_back(std::move(cmd));
+            }
+        y = std::max(y, at + f.bottom - f.top);
+    }
+    if (measure) // lines and shapes never decide where a band breaks
+        return;
+    // Commands inserted per open page: the followers come in round order, so each goes in
+    // at or after the places of those before it.
+    std::vector<size_t> inserted(openPages.size(), 0);
+    for (detail::Follower &f : followers)
+        if (f.stretch)
+            placeStretched(f, endPage, y, inserted, level);
+}
+
+// A stretched line or shape from its top to its distance above the band's end. When the band
+// runs over pages it is cut the way a page break cuts a band: a part on each page, from its top
+// (on the next pages, the top of the band's continuation there) down to the page's body bottom
+// (on the band's last page, its own bottom). Each part goes in beneath the band's output on
+// its page, as the band's components lay beneath its child reports. Shapes that are not cut
+// (rounded, ellipses) stretch only on their first page.
+void ReportGenerator::Pass::placeStretched(detail::Follower &f, int32_t endPage, Micron bandEnd,
+                                           std::vector<size_t> &inserted, size_t level)
+{
+    TppComponent *c = f.component;
+    auto *shape = dynamic_cast<TppShape *>(c);
+    const bool cuttable = !shape || shape->Shape() == stRectangle;
+    LayoutContext ctx;
+    ctx.fonts = &gen.m_fonts;
+    std::vector<DrawCommand> cmds, part;
+    ctx.out = &cmds;
+    for (size_t i = 0; i < openPages.size(); ++i) {
+        detail::OpenPage &open = openPages[i];
+        const int32_t no = open.page->pageNo;
+        if (no < f.at.page || no > endPage)
+            continue;
+        const bool first = no == f.at.page;
+        const bool last = no == endPage || !cuttable;
+        const detail::PageMark from =
+            first ? detail::PageMark{f.at.y, f.at.commands} : continuationTop(open, level);
+        Micron to = no == endPage ? bandEnd - f.fromBottom : open.bodyBottom;
+        if (first && no == endPage)
+            to = std::max(to, from.y + (f.bottom - f.top));
+        if (to > from.y) {
+            const Micron top = first ? from.y : from.y - kBeyondPage;
+            const Micron bottom = last ? to : to + kBeyondPage;
+            cmds.clear();
+            ctx.shift = top - c->mmTop();
+            ctx.height = bottom - top;
+            c->Layout(ctx);
+            for (DrawCommand &cmd : cmds)
+                detail::translate(cmd, f.left, 0);
+            if (!first) {
+                part.clear();
+                detail::takePiece(cmds, from.y, 0, 0, part);
+            }
+            if (!last) {
+                part.clear();
+                detail::takePiece(cmds, to, 0, 0, part);
+                cmds.swap(part);
+            }
+            std::vector<DrawCommand> &into = open.page->commands;
+            const size_t at = std::min(into.size(), from.commands + inserted[i]);
+            into.insert(into.begin() + std::ptrdiff_t(at), std::make_move_iterator(cmds.begin()),
+                        std::make_move_iterator(cmds.end()));
+            inserted[i] += cmds.size();
+        }
+        if (last)
+            break;
+    }
+}
 
 void ReportGenerator::Pass::printBandWithSubs(TppBand *band, std::vector<PlacedSub> &subs,
                                               Micron height, bool content)
@@ -105,6 +257,38 @@ void ReportGenerator::Pass::printBandWithSubs(TppBand *band, std::vector<PlacedS
     std::vector<BandPiece> pieces = takePieces();
     // Where each part ended: the flow goes on below all of them.
     std::vector<detail::BandPlacement> parts;
+    // Components that follow the band's end (takeFollower), when a child report prints in
+    // it: the pages the band runs over stay open until they are placed, and record where the
+    // band's continuation begins on them.
+    bool follow = false, stretch = false;
+    if (sections.size() < subs.size())
+        for (const BandPiece &p : pieces) {
+            if (!p.sub && p.component->ShiftWithParent())
+                follow = true;
+            else if (auto *line = dynamic_cast<TppLine *>(p.component))
+                stretch = stretch || line->StretchWithParent();
+            else if (auto *shape = dynamic_cast<TppShape *>(p.component))
+                stretch = stretch || shape->StretchWithParent();
+        }
+    follow = follow || stretch;
+    std::vector<detail::Follower> followers;
+    std::vector<detail::PiecePlaced> placed;
+    detail::PiecePlaced bandTop;
+    const size_t level = openGroups.size();
+    // Undone on every way out; the pages are handed on only when the band ends normally.
+    struct Retain {
+        Pass &pass;
+        bool on;
+        void release()
+        {
+            pass.retainPages -= on;
+            pass.trackLevels -= on;
+            on = false;
+        }
+        ~Retain() { release(); }
+    } retain{*this, stretch};
+    retainPages += stretch;
+    trackLevels += stretch;
     bool firstRound = true;
     while (!pieces.empty() && !stopped) {
         const std::vector<bool> below = belowSubReports(pieces);
@@ -113,6 +297,7 @@ void ReportGenerator::Pass::printBandWithSubs(TppBand *band, std::vector<PlacedS
         std::vector<TppSubReport *> roundSubs;
         std::vector<Micron> tops;
         std::vector<BandPiece> rest;
+        std::vector<detail::Follower> roundFollowers;
         Micron subBottom = 0, upperBottom = 0;
         bool roundContent = false;
         for (size_t k = 0; k < pieces.size(); ++k) {
@@ -128,6 +313,8 @@ void ReportGenerator::Pass::printBandWithSubs(TppBand *band, std::vector<PlacedS
                 continue;
             }
             roundContent = true;
+            if (follow && takeFollower(p, band, roundFollowers))
+                continue;
             upperBottom = std::max(upperBottom, p.bottom);
             std::move(p.commands.begin(), p.commands.end(), std::back_inserter(cmds));
             unbreakable.insert(unbreakable.end(), p.unbreakable.begin(), p.unbreakable.end());
@@ -142,9 +329,22 @@ void ReportGenerator::Pass::printBandWithSubs(TppBand *band, std::vector<PlacedS
         }
         if (stopped)
             return;
+        placed.clear();
+        std::vector<detail::PiecePlaced> *log = pieceLog;
+        if (follow)
+            pieceLog = &placed;
         placeStored(cmds, unbreakable, partHeight, keepTogether, partContent);
+        pieceLog = log;
         if (stopped)
             return;
+        if (!placed.empty()) {
+            if (firstRound)
+                bandTop = placed.front();
+            for (detail::Follower &f : roundFollowers) {
+                f.at = locate(placed, f.top);
+                followers.push_back(std::move(f));
+            }
+        }
         if (firstRound && band->AfterPrint)
             band->AfterPrint(band);
         const detail::BandPlacement placement{state.absolutePageNo, y, pieceY, pieceStart};
@@ -171,6 +371,13 @@ void ReportGenerator::Pass::printBandWithSubs(TppBand *band, std::vector<PlacedS
     for (const detail::BandPlacement &part : parts)
         if (state.absolutePageNo == part.page)
             y = std::max(y, part.end);
+    if (!followers.empty() && !stopped)
+        placeFollowers(followers, bandTop, level);
+    if (stretch) {
+        retain.release();
+        if (!retainPages)
+            sendFinishedPages();
+    }
     for (TppSubReport *sub : sections) {
         if (stopped)
             return;
@@ -195,10 +402,18 @@ void ReportGenerator::Pass::runInline(const std::vector<TppSubReport *> &subs,
     int32_t endPage = state.absolutePageNo;
     Micron endY = y;
     const Micron left = flowLeft;
+    // The groups open now are the band's; the child reports' own groups come after them.
+    const size_t level = openGroups.size();
+    const size_t outerLevel = continueLevel;
+    if (beside)
+        ++trackLevels;
     for (size_t i = 0; i < subs.size() && !stopped; ++i) {
         TppChildReport *child = subs[i]->FindChildReport();
         if (!child)
             continue;
+        // On the pages an earlier one began, a later one goes on below the band's groups'
+        // headers, with its own groups' headers reprinted there.
+        continueLevel = i > 0 ? level : outerLevel;
         // Back to the band's page, unless a section in between changed the pages' frame.
         if (i > 0 && !frameSwitchPending && frame.firstPage == originFrame.firstPage &&
             frame.header == originFrame.header && origin < openPages.size() && origin != current)
@@ -213,7 +428,9 @@ void ReportGenerator::Pass::runInline(const std::vector<TppSubReport *> &subs,
             endY = y;
         }
     }
+    continueLevel = outerLevel;
     if (beside) {
+        --trackLevels;
         // Every child report ended on the last open page or before it.
         if (!openPages.empty() && current + 1 != openPages.size())
             switchToPage(openPages.size() - 1);

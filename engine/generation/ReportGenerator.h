@@ -23,10 +23,12 @@
 // prints, the report's calcs accumulate it and its variables compute. A child subreport prints
 // its child report in the flow from its own top and left, once per printing of the band that
 // holds it; side by side ones print side by side, and the band's components below them follow
-// the lowest. A section subreport prints it on pages of its own with its own page header and
-// footer, numbered on their own with ResetPageNo. Outline entries: the report's user name (or
-// document name) on the first page and every group's break value on the page its first band
-// lands on, when the report's outline settings create nodes.
+// the lowest, as do its StretchWithParent and ShiftWithParent components (a frame around a
+// child report that runs over pages gets a part on each of them). A section subreport prints
+// it on pages of its own with its own page header and footer, numbered on their own with
+// ResetPageNo. Outline entries: the report's user name (or document name) on the first page
+// and every group's break value on the page its first band lands on, when the report's outline
+// settings create nodes.
 //
 // Pipelines are opened before the generation (openPipelines), with the rule for a pipeline
 // that does not open at first: process messages, open again, and if still closed tell the

@@ -174,6 +174,78 @@ TEST(SubReportLayout, SideBySideChildSubReportsPrintBesideEachOther)
     }
 }
 
+TEST(SubReportLayout, SideBySideChildSubReportsReprintTheirOwnGroupHeaders)
+{
+    struct Case {
+        int left, right;
+        const char *why;
+    } cases[] = {
+        {70, 4, "only the left one runs onto the next page"},
+        {4, 70, "the right one runs onto a page the left one never reached"},
+        {70, 70, "the right one goes on on the page the left one began"},
+        {160, 70, "the left one goes further, the right one on pages it began"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        ListReport list(1);
+        list.detail->SetmmHeight(30000);
+        // Lines with a group field that is the same on all of them.
+        TppMemoryPipeline a(nullptr), b(nullptr);
+        for (auto &[lines, prefix, n] :
+             {std::tuple{&a, "A", c.left}, std::tuple{&b, "B", c.right}}) {
+            lines->AddField(rtl::String(u"text"), dtString);
+            lines->AddField(rtl::String(u"grp"), dtString);
+            for (int k = 1; k <= n; ++k)
+                lines->AddRow(
+                    {rtl::Variant(rtl::String::fromUtf8(prefix + (" " + std::to_string(k)))),
+                     rtl::Variant(rtl::String(u"g"))});
+        }
+        const std::tuple<TppMemoryPipeline *, const char *, int, Micron> children[] = {
+            {&a, "A", c.left, 0}, {&b, "B", c.right, 100000}};
+        for (const auto &[lines, prefix, n, left] : children) {
+            TppSubReport *sub = addChild(list.detail, *lines, left / 1000.0, 10, 90);
+            // One group over all of its lines, its header reprinted on every further page.
+            TppGroup *group = sub->ChildReport()->AddGroup(rtl::String(u"grp"));
+            group->SetReprintOnSubsequentPage(true);
+            group->HeaderBand()->SetmmHeight(5000);
+            addLabel(group->HeaderBand(), (std::string("Head ") + prefix).c_str(), 10, 0, 60);
+            group->FooterBand()->SetmmHeight(0);
+        }
+        addLabel(list.detail, "Total", 0, 20, 190); // below both
+        std::vector<Page> pages = generate(*list.report);
+
+        Where end{0, kBodyTop + 10000};
+        for (const auto &[lines, prefix, n, left] : children) {
+            SCOPED_TRACE(prefix);
+            // Its header where it starts and at the top of every further page, its lines
+            // below, at its own left.
+            Where at{0, kBodyTop + 10000};
+            std::vector<Where> heads{at};
+            at.y += 5000;
+            for (int k = 1; k <= n; ++k) {
+                if (at.y + 5000 > kBodyBottom) {
+                    at = {at.page + 1, kBodyTop};
+                    heads.push_back(at);
+                    at.y += 5000;
+                }
+                const Where line = findOnce(pages, std::string(prefix) + " " + std::to_string(k));
+                EXPECT_EQ(line, at) << k;
+                EXPECT_EQ(line.x, kMargin + left + 10000) << k;
+                at.y += 5000;
+            }
+            const std::vector<Where> found = findAll(pages, std::string("Head ") + prefix);
+            EXPECT_EQ(found, heads);
+            for (const Where &h : found)
+                EXPECT_EQ(h.x, kMargin + left + 10000);
+            end = later(end, at);
+        }
+        if (end.y + 15000 > kBodyBottom)
+            end = {end.page + 1, kBodyTop};
+        EXPECT_EQ(findOnce(pages, "Total"), (Where{end.page, end.y + 5000}));
+        expectPageFrames(pages);
+    }
+}
+
 namespace
 {
 
