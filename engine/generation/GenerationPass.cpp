@@ -55,7 +55,7 @@ void ReportGenerator::Pass::run()
 
 // ---- pages ----------------------------------------------------------------------------------
 
-detail::PageFrame ReportGenerator::Pass::frameOf(TppCustomReport &r, int32_t firstPage) const
+detail::PageFrame ReportGenerator::Pass::frameOf(TppCustomReport &r, int32_t firstPage)
 {
     detail::PageFrame f;
     f.header = r.Header();
@@ -63,6 +63,7 @@ detail::PageFrame ReportGenerator::Pass::frameOf(TppCustomReport &r, int32_t fir
     f.bodyBottom =
         paperHeight - marginBottom - (f.footer && f.footer->Visible() ? f.footer->mmHeight() : 0);
     f.firstPage = firstPage;
+    f.serial = ++frameSerials;
     return f;
 }
 
@@ -72,6 +73,7 @@ void ReportGenerator::Pass::startPage(bool announce)
     current = openPages.size() - 1;
     openPages[current].page = std::make_unique<Page>();
     page = openPages[current].page.get();
+    openPages[current].frame = frame.serial;
     ++state.absolutePageNo;
     ++state.pageNo;
     page->pageNo = state.absolutePageNo;
@@ -120,6 +122,7 @@ void ReportGenerator::Pass::finishPage(bool lastOfFrame)
         report.OnEndPage(&report);
     detail::OpenPage &open = openPages[current];
     open.finished = true;
+    open.flowEnd = y;
     open.hasBands = pageHasBands;
     open.hasContent = pageHasContent;
     page = nullptr;
@@ -773,6 +776,9 @@ void ReportGenerator::Pass::printBand(TppBand *band, TppGroup *holdFor)
             held.push_back(std::move(header));
             keepWhole = holdFor;
         }
+        // Fired now, on the band's own record: report code reading the record's fields after
+        // a band printed must see that band's record, not where the pipeline stands once the
+        // held group is placed (the page it ends up on may be the next one).
         if (band->AfterPrint)
             band->AfterPrint(band);
         return;

@@ -88,6 +88,7 @@ struct PageFrame {
     TppFooterBand *footer = nullptr;
     Micron bodyBottom = 0;
     int32_t firstPage = 1; // absolute number of the frame's first page
+    uint32_t serial = 0;   // which frame: the main report's keeps its own across sections
 };
 
 // A band of a KeepTogether group laid out and held back (see the top of this file).
@@ -122,7 +123,9 @@ struct OpenPage {
     // what continues inside group i's band (a child report beside another, a frame around a
     // child report) starts above the headers of the groups within.
     std::vector<PageMark> levels;
-    Micron y = 0; // the flow position on it while another page is current
+    Micron y = 0;       // the flow position on it while another page is current
+    Micron flowEnd = 0; // the flow position when it was finished
+    uint32_t frame = 0; // the serial of the frame it was begun in
     int32_t pageNo = 0;
     bool hasBands = false, hasContent = false;
     bool finished = false; // footer printed, OnEndPage fired
@@ -244,7 +247,8 @@ struct ReportGenerator::Pass {
     std::vector<detail::ReportValues> valuesCache;
     std::vector<TppCustomReport *> valuesOwners;
 
-    detail::PageFrame frameOf(TppCustomReport &r, int32_t firstPage) const;
+    uint32_t frameSerials = 0;
+    detail::PageFrame frameOf(TppCustomReport &r, int32_t firstPage);
     void startPage(bool announce = true);
     void finishPage(bool lastOfFrame);
     void sendFinishedPages();
@@ -303,9 +307,9 @@ struct ReportGenerator::Pass {
                       std::vector<detail::Follower> &out);
     detail::PageMark continuationTop(const detail::OpenPage &open, size_t level) const;
     void placeFollowers(std::vector<detail::Follower> &followers,
-                        const detail::PiecePlaced &bandTop, size_t level);
+                        const detail::PiecePlaced &bandTop, size_t level, uint32_t bandFrame);
     void placeStretched(detail::Follower &f, int32_t endPage, Micron bandEnd,
-                        std::vector<size_t> &inserted, size_t level);
+                        std::vector<size_t> &inserted, size_t level, uint32_t bandFrame);
     void runInline(const std::vector<TppSubReport *> &subs, const std::vector<Micron> &tops,
                    const detail::BandPlacement &band);
     void runSection(TppChildReport &child);

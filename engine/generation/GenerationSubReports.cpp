@@ -161,25 +161,46 @@ detail::PageMark ReportGenerator::Pass::continuationTop(const detail::OpenPage &
 // band), then lines and shapes with StretchWithParent reach from their top down to their
 // distance above it, in a part on every page the band runs over (see placeStretched).
 void ReportGenerator::Pass::placeFollowers(std::vector<detail::Follower> &followers,
-                                           const detail::PiecePlaced &bandTop, size_t level)
+                                           const detail::PiecePlaced &bandTop, size_t level,
+                                           uint32_t bandFrame)
 {
-    const int32_t endPage = state.absolutePageNo;
-    const Micron bandEnd = y;
-    const Micron endTop =
-        bandTop.page == endPage ? bandTop.y : continuationTop(openPages[current], level).y;
+    // The band ends on the last page of its own frame. When its child output ended with a
+    // section, that is the page the section began after (finished, still open), where the
+    // flow stood then; the flow itself stays on the section's page.
+    size_t endIndex = current;
+    Micron bandEnd = y;
+    const bool onSection = openPages.empty() || openPages[current].frame != bandFrame;
+    if (onSection) {
+        endIndex = SIZE_MAX;
+        for (size_t i = openPages.size(); i-- > 0;)
+            if (openPages[i].frame == bandFrame && openPages[i].finished &&
+                openPages[i].page->pageNo >= bandTop.page) {
+                endIndex = i;
+                break;
+            }
+        if (endIndex == SIZE_MAX) // sent already: nothing of the band can follow any more
+            return;
+        bandEnd = openPages[endIndex].flowEnd;
+    }
+    detail::OpenPage &endOpen = openPages[endIndex];
+    const int32_t endPage = endOpen.page->pageNo;
+    const Micron endTop = bandTop.page == endPage ? bandTop.y : continuationTop(endOpen, level).y;
+    Micron end = bandEnd;
     for (detail::Follower &f : followers) {
         if (f.stretch)
             continue;
         Micron at = std::max(bandEnd - f.fromBottom, endTop);
         if (f.at.page == endPage)
             at = std::max(at, f.at.y);
-        if (!measure && page)
+        if (!measure)
             for (DrawCommand &cmd : f.commands) {
                 detail::translate(cmd, f.left, at - f.top);
-                page->commands.push_back(std::move(cmd));
+                endOpen.page->commands.push_back(std::move(cmd));
             }
-        y = std::max(y, at + f.bottom - f.top);
+        end = std::max(end, at + f.bottom - f.top);
     }
+    if (!onSection)
+        y = end;
     if (measure) // lines and shapes never decide where a band breaks
         return;
     // Commands inserted per open page: the followers come in round order, so each goes in
@@ -187,7 +208,7 @@ void ReportGenerator::Pass::placeFollowers(std::vector<detail::Follower> &follow
     std::vector<size_t> inserted(openPages.size(), 0);
     for (detail::Follower &f : followers)
         if (f.stretch)
-            placeStretched(f, endPage, y, inserted, level);
+            placeStretched(f, endPage, end, inserted, level, bandFrame);
 }
 
 // A stretched line or shape from its top to its distance above the band's end. When the band
@@ -197,7 +218,8 @@ void ReportGenerator::Pass::placeFollowers(std::vector<detail::Follower> &follow
 // its page, as the band's components lay beneath its child reports. Shapes that are not cut
 // (rounded, ellipses) stretch only on their first page.
 void ReportGenerator::Pass::placeStretched(detail::Follower &f, int32_t endPage, Micron bandEnd,
-                                           std::vector<size_t> &inserted, size_t level)
+                                           std::vector<size_t> &inserted, size_t level,
+                                           uint32_t bandFrame)
 {
     TppComponent *c = f.component;
     auto *shape = dynamic_cast<TppShape *>(c);
@@ -209,7 +231,8 @@ void ReportGenerator::Pass::placeStretched(detail::Follower &f, int32_t endPage,
     for (size_t i = 0; i < openPages.size(); ++i) {
         detail::OpenPage &open = openPages[i];
         const int32_t no = open.page->pageNo;
-        if (no < f.at.page || no > endPage)
+        // Pages of a section the child output holds are not the band's.
+        if (no < f.at.page || no > endPage || open.frame != bandFrame)
             continue;
         const bool first = no == f.at.page;
         const bool last = no == endPage || !cuttable;
@@ -275,6 +298,7 @@ void ReportGenerator::Pass::printBandWithSubs(TppBand *band, std::vector<PlacedS
     std::vector<detail::PiecePlaced> placed;
     detail::PiecePlaced bandTop;
     const size_t level = openGroups.size();
+    const uint32_t bandFrame = frame.serial;
     // Undone on every way out; the pages are handed on only when the band ends normally.
     struct Retain {
         Pass &pass;
@@ -286,9 +310,11 @@ void ReportGenerator::Pass::printBandWithSubs(TppBand *band, std::vector<PlacedS
             on = false;
         }
         ~Retain() { release(); }
-    } retain{*this, stretch};
-    retainPages += stretch;
-    trackLevels += stretch;
+    } retain{*this, follow};
+    // Kept for every follower: the band may end on a page that a section of its child output
+    // went on from.
+    retainPages += follow;
+    trackLevels += follow;
     bool firstRound = true;
     while (!pieces.empty() && !stopped) {
         const std::vector<bool> below = belowSubReports(pieces);
@@ -372,8 +398,8 @@ void ReportGenerator::Pass::printBandWithSubs(TppBand *band, std::vector<PlacedS
         if (state.absolutePageNo == part.page)
             y = std::max(y, part.end);
     if (!followers.empty() && !stopped)
-        placeFollowers(followers, bandTop, level);
-    if (stretch) {
+        placeFollowers(followers, bandTop, level, bandFrame);
+    if (follow) {
         retain.release();
         if (!retainPages)
             sendFinishedPages();
@@ -452,6 +478,10 @@ void ReportGenerator::Pass::runSection(TppChildReport &child)
     TppSubReport *sub = child.SubReport();
     const bool ownNumbers = sub && sub->NumbersOwnPages();
     int32_t numberBefore = 0;
+    // The open groups are the main flow's: the section's pages, the first included, reprint
+    // none of their headers.
+    const size_t floor = reprintFloor;
+    reprintFloor = openGroups.size();
     if (page && !pageHasContent && !afterSection) {
         // Nothing but the page header is on this page yet: the section takes the page over.
         // The page was announced already: OnStartPage fires once for it.
@@ -484,8 +514,6 @@ void ReportGenerator::Pass::runSection(TppChildReport &child)
         const size_t run = ownNumberedSections++;
         sub->SetSectionPageCount(!measure && run < counts.size() ? counts[run] : 0);
     }
-    const size_t floor = reprintFloor;
-    reprintFloor = openGroups.size();
     const Micron left = flowLeft;
     flowLeft = marginLeft;
     runReport(child, false);

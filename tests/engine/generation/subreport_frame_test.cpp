@@ -160,3 +160,77 @@ TEST(SubReportFrame, FrameAroundAChildSubReportFollowsItsOutputOverPages)
         }
     }
 }
+
+TEST(SubReportFrame, FrameStaysOffTheSectionPagesOfItsChild)
+{
+    struct Case {
+        int before; // lines the child prints before its section
+        const char *why;
+    } cases[] = {
+        {3, "the child's section follows a few lines"},
+        {60, "the child's lines run onto a second page before the section"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        ListReport list(1);
+        TppDetailBand *band = list.detail;
+        band->SetmmHeight(30000);
+        TppMemoryPipeline lines(nullptr), sectionLines(nullptr);
+        lines.AddField(rtl::String(u"text"), dtString);
+        sectionLines.AddField(rtl::String(u"text"), dtString);
+        for (int k = 1; k <= c.before; ++k)
+            lines.AddRow({rtl::Variant(rtl::String::fromUtf8("L " + std::to_string(k)))});
+        for (int k = 1; k <= 70; ++k)
+            sectionLines.AddRow({rtl::Variant(rtl::String::fromUtf8("S " + std::to_string(k)))});
+        auto *sub = band->Add<TppSubReport>();
+        sub->SetBounds(0, 10, 100, 5);
+        TppChildReport *child = sub->ChildReport();
+        child->SetDataPipeline(&lines);
+        auto *detail = child->EnsureBand<TppDetailBand>();
+        detail->SetmmHeight(5000);
+        auto *text = detail->Add<TppDBText>();
+        text->SetDataPipeline(&lines);
+        text->SetDataField(rtl::String(u"text"));
+        text->SetBounds(10, 0, 60, 5);
+        // The child's summary holds a section with a page header of its own.
+        auto *section = child->EnsureBand<TppSummaryBand>()->Add<TppSubReport>();
+        section->SetBounds(0, 0, 100, 5);
+        section->SetPrintBehavior(pbSection);
+        TppChildReport *inner = section->ChildReport();
+        inner->SetDataPipeline(&sectionLines);
+        addLabel(inner->EnsureBand<TppHeaderBand>(), "Sekcja", 0, 0, 50);
+        auto *sd = inner->EnsureBand<TppDetailBand>();
+        sd->SetmmHeight(5000);
+        auto *st = sd->Add<TppDBText>();
+        st->SetDataPipeline(&sectionLines);
+        st->SetDataField(rtl::String(u"text"));
+        st->SetBounds(10, 0, 60, 5);
+        auto *frame = band->Add<TppShape>();
+        frame->SetBounds(0, 0, 190, 30);
+        frame->SetStretchWithParent(true);
+        auto *foot = addLabel(band, "foot", 120, 22, 20);
+        foot->SetShiftWithParent(true);
+        std::vector<Page> pages = generate(*list.report);
+
+        // The band's own pages run up to the last line before the section; each has a part of
+        // the frame, the last one the foot too. The section's pages and the list's page after
+        // them (its summary) have none.
+        const Where lastLine = findOnce(pages, "L " + std::to_string(c.before));
+        EXPECT_EQ(findOnce(pages, "S 1").page, lastLine.page + 1);
+        const Where summary = findAll(pages, "1,25").back();
+        EXPECT_EQ(summary.page + 1, int(pages.size()));
+        for (size_t p = 0; p < pages.size(); ++p) {
+            SCOPED_TRACE(p);
+            const bool own = int(p) <= lastLine.page;
+            EXPECT_EQ(hasText(pages[p], "Sekcja"), !own && p + 1 < pages.size());
+            EXPECT_EQ(shapesOf(pages[p]).size(), own ? 1u : 0u);
+        }
+        // The foot keeps its distance to the band's end, the frame reaches down to it.
+        const Where footAt = findOnce(pages, "foot");
+        EXPECT_EQ(footAt.page, lastLine.page);
+        const Micron end = std::max(lastLine.y + 5000, c.before > 3 ? 0 : kBodyTop + 30000);
+        EXPECT_EQ(footAt.y, std::max(end - 8000, lastLine.page ? kBodyTop : kBodyTop + 22000));
+        EXPECT_EQ(shapesOf(pages[size_t(lastLine.page)]).front().bottom,
+                  std::max(end, footAt.y + 5000));
+    }
+}
