@@ -7,10 +7,12 @@
 #include <cmath>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "rtl/casemap.h"
 #include "rtl/exceptions.h"
 #include "rtl/format.h"
+#include "rtl/textscan.h"
 
 namespace rtl
 {
@@ -283,6 +285,20 @@ bool startsWithNoCase(std::u16string_view s, size_t i, std::u16string_view what)
 // once per field.
 void appendNumber(std::u16string &out, int value, int digits)
 {
+    // The parts of a date in the calendar are below 10,000: their few digits go in one at a
+    // time, which in the thread's buffer (its room kept between values) costs less than the
+    // call of an append.
+    if (unsigned(value) < 10000 && digits <= 4) {
+        const unsigned u = unsigned(value);
+        if (u >= 1000 || digits >= 4)
+            out.push_back(char16_t(u'0' + u / 1000));
+        if (u >= 100 || digits >= 3)
+            out.push_back(char16_t(u'0' + u / 100 % 10));
+        if (u >= 10 || digits >= 2)
+            out.push_back(char16_t(u'0' + u / 10 % 10));
+        out.push_back(char16_t(u'0' + u % 10));
+        return;
+    }
     // Composed from the right in a buffer and appended at once: one append, where a unit at
     // a time checks the string's room for every digit.
     char16_t text[16];
@@ -301,18 +317,81 @@ void appendNumber(std::u16string &out, int value, int digits)
     out.append(text + at, size_t(16 - at));
 }
 
-void formatInto(std::u16string &out, std::u16string_view pic, TDateTime dt,
-                const TFormatSettings &fs, int depth)
+// What a picture asks for, one section at a time. The analysis depends on the picture's text
+// alone: separators, names and the pictures named by c, ddddd, t... come from the settings
+// of each call.
+enum class DatePart : uint8_t {
+    Literal, // the picture's own text between at and at + length
+    DateSeparator,
+    TimeSeparator,
+    Year,  // digits 2: the year of the century; 4: the whole year
+    Month, // digits 1 or 2
+    ShortMonthName,
+    LongMonthName,
+    Day, // digits 1 or 2
+    ShortDayName,
+    LongDayName,
+    ShortDate,
+    LongDate,
+    ShortTime,
+    LongTime,
+    DateAndTime, // c: the short date, and the long time when the value has one
+    // From here on the parts of the time of day (kept last: a picture needs the time decoded
+    // when it has one of them).
+    Hour, // digits 1 or 2, on a 24-hour clock
+    Hour12,
+    Minute,       // digits 1 or 2
+    Second,       // digits 1 or 2
+    MSec,         // digits 1 or 3
+    AmPmText,     // am/pm as spelled at at: its first two letters before noon, last two after
+    APText,       // a/p as spelled at at
+    AmPmSettings, // ampm: the settings' texts
+};
+
+struct DateSection {
+    DatePart part = DatePart::Literal;
+    uint8_t digits = 0;
+    uint32_t at = 0;
+    uint32_t length = 0;
+};
+
+// A picture and its sections. The text is the entry's own copy, which literal sections point
+// into. An entry in use by a formatting under way (a picture formats the pictures it names
+// through entries of their own) is never replaced.
+struct AnalysedDatePicture {
+    std::u16string text;
+    std::vector<DateSection> sections;
+    bool needsTime = false; // a section shows a part of the time of day
+    bool analysed = false;
+    int inUse = 0;
+};
+
+void addLiteral(std::vector<DateSection> &sections, size_t at, size_t length)
 {
-    if (depth > 2)
-        return; // a picture that names itself (c inside ShortDateFormat) stops here
-    int year, month, day, hour, min, sec, msec;
-    DecodeDateTime(dt, year, month, day, hour, min, sec, msec);
+    if (length == 0)
+        return;
+    if (!sections.empty()) {
+        DateSection &last = sections.back();
+        if (last.part == DatePart::Literal && last.at + last.length == at) {
+            last.length += uint32_t(length);
+            return;
+        }
+    }
+    sections.push_back({DatePart::Literal, 0, uint32_t(at), uint32_t(length)});
+}
+
+void analyseDatePicture(std::u16string_view pic, std::vector<DateSection> &sections)
+{
+    sections.clear();
+    auto add = [&](DatePart part, int digits = 0) {
+        sections.push_back({part, uint8_t(digits), 0, 0});
+    };
     char16_t lastToken = 0;
     size_t i = 0;
     while (i < pic.size()) {
         char16_t c = pic[i];
         char16_t token = lowerAscii(c);
+        // m right after an hour is minutes.
         if (token == u'm' && lastToken == u'h')
             token = u'n';
         auto count = [&] {
@@ -324,36 +403,27 @@ void formatInto(std::u16string &out, std::u16string_view pic, TDateTime dt,
             return int(n);
         };
         switch (token) {
-        case u'y': {
-            int n = count();
-            if (n <= 2)
-                appendNumber(out, year % 100, 2);
-            else
-                appendNumber(out, year, 4);
+        case u'y':
+            add(DatePart::Year, count() <= 2 ? 2 : 4);
             break;
-        }
         case u'm': {
             int n = count();
             if (n <= 2)
-                appendNumber(out, month, n);
-            else if (n == 3)
-                out += fs.ShortMonthNames[month - 1].view();
+                add(DatePart::Month, n);
             else
-                out += fs.LongMonthNames[month - 1].view();
+                add(n == 3 ? DatePart::ShortMonthName : DatePart::LongMonthName);
             break;
         }
         case u'd': {
             int n = count();
             if (n <= 2)
-                appendNumber(out, day, n);
+                add(DatePart::Day, n);
             else if (n == 3)
-                out += fs.ShortDayNames[DayOfWeek(dt) - 1].view();
+                add(DatePart::ShortDayName);
             else if (n == 4)
-                out += fs.LongDayNames[DayOfWeek(dt) - 1].view();
-            else if (n == 5)
-                formatInto(out, fs.ShortDateFormat.view(), dt, fs, depth + 1);
+                add(DatePart::LongDayName);
             else
-                formatInto(out, fs.LongDateFormat.view(), dt, fs, depth + 1);
+                add(n == 5 ? DatePart::ShortDate : DatePart::LongDate);
             break;
         }
         case u'h': {
@@ -379,66 +449,46 @@ void formatInto(std::u16string &out, std::u16string_view pic, TDateTime dt,
                     break;
                 }
             }
-            int h = hour;
-            if (twelve) {
-                h %= 12;
-                if (h == 0)
-                    h = 12;
-            }
-            appendNumber(out, h, n >= 2 ? 2 : 1);
+            add(twelve ? DatePart::Hour12 : DatePart::Hour, n >= 2 ? 2 : 1);
             break;
         }
-        case u'n': {
-            int n = count();
-            appendNumber(out, min, n >= 2 ? 2 : 1);
+        case u'n':
+            add(DatePart::Minute, count() >= 2 ? 2 : 1);
             break;
-        }
-        case u's': {
-            int n = count();
-            appendNumber(out, sec, n >= 2 ? 2 : 1);
+        case u's':
+            add(DatePart::Second, count() >= 2 ? 2 : 1);
             break;
-        }
-        case u'z': {
-            int n = count();
-            appendNumber(out, msec, n >= 3 ? 3 : 1);
+        case u'z':
+            add(DatePart::MSec, count() >= 3 ? 3 : 1);
             break;
-        }
-        case u't': {
-            int n = count();
-            formatInto(out, (n == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat).view(), dt, fs,
-                       depth + 1);
+        case u't':
+            add(count() == 1 ? DatePart::ShortTime : DatePart::LongTime);
             break;
-        }
-        case u'c': {
+        case u'c':
             count();
-            formatInto(out, fs.ShortDateFormat.view(), dt, fs, depth + 1);
-            if (TimeOf(dt) != 0) {
-                out.push_back(u' ');
-                formatInto(out, fs.LongTimeFormat.view(), dt, fs, depth + 1);
-            }
+            add(DatePart::DateAndTime);
             break;
-        }
         case u'a':
             if (startsWithNoCase(pic, i, u"am/pm")) {
-                out += pic.substr(i + (hour >= 12 ? 3 : 0), 2);
+                sections.push_back({DatePart::AmPmText, 0, uint32_t(i), 5});
                 i += 5;
             } else if (startsWithNoCase(pic, i, u"a/p")) {
-                out += pic.substr(i + (hour >= 12 ? 2 : 0), 1);
+                sections.push_back({DatePart::APText, 0, uint32_t(i), 3});
                 i += 3;
             } else if (startsWithNoCase(pic, i, u"ampm")) {
-                out += (hour >= 12 ? fs.TimePMString : fs.TimeAMString).view();
+                add(DatePart::AmPmSettings);
                 i += 4;
             } else {
-                out.push_back(c);
+                addLiteral(sections, i, 1);
                 ++i;
             }
             break;
         case u'/':
-            out.push_back(fs.DateSeparator);
+            add(DatePart::DateSeparator);
             ++i;
             break;
         case u':':
-            out.push_back(fs.TimeSeparator);
+            add(DatePart::TimeSeparator);
             ++i;
             break;
         case u'\'':
@@ -446,17 +496,154 @@ void formatInto(std::u16string &out, std::u16string_view pic, TDateTime dt,
             size_t end = pic.find(c, i + 1);
             if (end == std::u16string_view::npos)
                 end = pic.size();
-            out += pic.substr(i + 1, end - i - 1);
+            addLiteral(sections, i + 1, end - i - 1);
             i = end < pic.size() ? end + 1 : end;
             break;
         }
         default:
-            out.push_back(c);
+            addLiteral(sections, i, 1);
             ++i;
             break;
         }
         if (token >= u'a' && token <= u'z')
             lastToken = token;
+    }
+}
+
+// The analysis of a picture, kept for the few pictures a thread lately used: a report formats
+// every date of a column through the same picture. Found by comparing the whole text.
+AnalysedDatePicture &analysedDatePicture(std::u16string_view picture)
+{
+    // A formatting holds at most three entries at once (the picture and two it names, see
+    // formatInto), so one is always free to be replaced.
+    constexpr size_t kKept = 4;
+    thread_local AnalysedDatePicture kept[kKept];
+    thread_local size_t next = 0;
+    for (AnalysedDatePicture &a : kept)
+        if (a.analysed && sameUnits(a.text, picture))
+            return a;
+    while (kept[next].inUse)
+        next = (next + 1) % kKept;
+    AnalysedDatePicture &a = kept[next];
+    next = (next + 1) % kKept;
+    a.analysed = false;
+    a.text.assign(picture);
+    analyseDatePicture(a.text, a.sections);
+    a.needsTime = false;
+    for (const DateSection &s : a.sections)
+        a.needsTime |= s.part >= DatePart::Hour;
+    a.analysed = true;
+    return a;
+}
+
+// The parts of the value, decoded once for the picture and every picture it names; the time
+// of day only when a picture shows it (most show a date alone).
+struct DateParts {
+    TDateTime dt;
+    int year = 0, month = 0, day = 0, hour = 0, min = 0, sec = 0, msec = 0;
+    bool timeKnown = false;
+};
+
+// A name of a month or a day; none for a value outside the calendar (before the year 1),
+// which has no month or weekday.
+void appendName(std::u16string &out, const String *names, int count, int index)
+{
+    if (index >= 1 && index <= count)
+        out += names[index - 1].view();
+}
+
+void formatInto(std::u16string &out, std::u16string_view pic, DateParts &v,
+                const TFormatSettings &fs, int depth)
+{
+    if (depth > 2)
+        return; // a picture that names itself (c inside ShortDateFormat) stops here
+    AnalysedDatePicture &analysed = analysedDatePicture(pic);
+    struct Hold {
+        AnalysedDatePicture &a;
+        explicit Hold(AnalysedDatePicture &entry) : a(entry) { ++a.inUse; }
+        ~Hold() { --a.inUse; }
+    } hold(analysed);
+    if (analysed.needsTime && !v.timeKnown) {
+        DecodeTime(v.dt, v.hour, v.min, v.sec, v.msec);
+        v.timeKnown = true;
+    }
+    const char16_t *text = analysed.text.data();
+    for (const DateSection &s : analysed.sections) {
+        switch (s.part) {
+        case DatePart::Literal:
+            out.append(text + s.at, s.length);
+            break;
+        case DatePart::DateSeparator:
+            out.push_back(fs.DateSeparator);
+            break;
+        case DatePart::TimeSeparator:
+            out.push_back(fs.TimeSeparator);
+            break;
+        case DatePart::Year:
+            appendNumber(out, s.digits == 2 ? v.year % 100 : v.year, s.digits);
+            break;
+        case DatePart::Month:
+            appendNumber(out, v.month, s.digits);
+            break;
+        case DatePart::ShortMonthName:
+            appendName(out, fs.ShortMonthNames, 12, v.month);
+            break;
+        case DatePart::LongMonthName:
+            appendName(out, fs.LongMonthNames, 12, v.month);
+            break;
+        case DatePart::Day:
+            appendNumber(out, v.day, s.digits);
+            break;
+        case DatePart::ShortDayName:
+            appendName(out, fs.ShortDayNames, 7, DayOfWeek(v.dt));
+            break;
+        case DatePart::LongDayName:
+            appendName(out, fs.LongDayNames, 7, DayOfWeek(v.dt));
+            break;
+        case DatePart::ShortDate:
+            formatInto(out, fs.ShortDateFormat.view(), v, fs, depth + 1);
+            break;
+        case DatePart::LongDate:
+            formatInto(out, fs.LongDateFormat.view(), v, fs, depth + 1);
+            break;
+        case DatePart::Hour:
+            appendNumber(out, v.hour, s.digits);
+            break;
+        case DatePart::Hour12:
+            appendNumber(out, v.hour % 12 == 0 ? 12 : v.hour % 12, s.digits);
+            break;
+        case DatePart::Minute:
+            appendNumber(out, v.min, s.digits);
+            break;
+        case DatePart::Second:
+            appendNumber(out, v.sec, s.digits);
+            break;
+        case DatePart::MSec:
+            appendNumber(out, v.msec, s.digits);
+            break;
+        case DatePart::ShortTime:
+            formatInto(out, fs.ShortTimeFormat.view(), v, fs, depth + 1);
+            break;
+        case DatePart::LongTime:
+            formatInto(out, fs.LongTimeFormat.view(), v, fs, depth + 1);
+            break;
+        case DatePart::DateAndTime:
+            formatInto(out, fs.ShortDateFormat.view(), v, fs, depth + 1);
+            if (TimeOf(v.dt) != 0) {
+                out.push_back(u' ');
+                formatInto(out, fs.LongTimeFormat.view(), v, fs, depth + 1);
+            }
+            break;
+        case DatePart::AmPmText:
+            out.append(text + s.at + (v.hour >= 12 ? 3 : 0), 2);
+            break;
+        case DatePart::APText:
+            out.append(text + s.at + (v.hour >= 12 ? 2 : 0), 1);
+            break;
+        case DatePart::AmPmSettings:
+            out += (v.hour >= 12 ? fs.TimePMString : fs.TimeAMString).view();
+            break;
+        }
     }
 }
 
@@ -468,7 +655,10 @@ String FormatDateTime(std::u16string_view picture, TDateTime dt, const TFormatSe
     // date is formatted for every record that prints one.
     thread_local std::u16string out;
     out.clear();
-    formatInto(out, picture.empty() ? std::u16string_view(u"c") : picture, dt, fs, 0);
+    DateParts parts;
+    parts.dt = dt;
+    DecodeDate(dt, parts.year, parts.month, parts.day);
+    formatInto(out, picture.empty() ? std::u16string_view(u"c") : picture, parts, fs, 0);
     return String(out);
 }
 

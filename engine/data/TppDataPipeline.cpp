@@ -201,21 +201,32 @@ void TppDataPipeline::forgetFieldLookups()
 {
     for (FieldLookup &l : m_fieldLookups)
         l = FieldLookup();
+    m_nextFieldLookup = m_lastFieldLookup = 0;
 }
 
 TppField *TppDataPipeline::FieldByName(std::u16string_view fieldName) const
 {
-    const auto at = reinterpret_cast<uintptr_t>(fieldName.data());
-    FieldLookup &lookup = m_fieldLookups[((at >> 4) ^ (at >> 9)) % kFieldLookups];
-    if (lookup.name == fieldName.data() && lookup.field &&
-        rtl::sameUnits(lookup.field->FieldName().view(), fieldName))
-        return lookup.field;
+    // Every entry is tried, so a band's few names all stay (a slot chosen by the address let
+    // two of them push each other out on every record). The search starts at the entry last
+    // found: a band asks its names in the same order every record, usually each twice (its
+    // type, then its value), and the entries were made in that order.
+    for (size_t i = 0; i < kFieldLookups; ++i) {
+        const size_t at = (m_lastFieldLookup + i) % kFieldLookups;
+        const FieldLookup &lookup = m_fieldLookups[at];
+        if (lookup.name == fieldName.data() && lookup.field &&
+            rtl::sameUnits(lookup.field->FieldName().view(), fieldName)) {
+            m_lastFieldLookup = at;
+            return lookup.field;
+        }
+    }
     // A name spelled exactly as a field's is that field under any comparison of names
     // (a pipeline's field names are unique), so the host's comparison, a call out of the
     // library for every field passed, is asked only for names spelled differently.
     for (TppField *f : m_fields)
-        if (f->FieldName().view() == fieldName) {
-            lookup = {fieldName.data(), f};
+        if (rtl::sameUnits(f->FieldName().view(), fieldName)) {
+            m_lastFieldLookup = m_nextFieldLookup;
+            m_fieldLookups[m_nextFieldLookup] = {fieldName.data(), f};
+            m_nextFieldLookup = (m_nextFieldLookup + 1) % kFieldLookups;
             return f;
         }
     for (TppField *f : m_fields)

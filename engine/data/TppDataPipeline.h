@@ -329,15 +329,17 @@ class TppDataPipeline : public rtl::TComponent
     int8_t m_recordActive = -1; // -1: not asked on this record
 
     // Fields lately found by FieldByName under their exact names, by where the asked name's
-    // text lies (a component asks with the same name text every record). A hit still compares
-    // the text, so a freed and reused address cannot answer a wrong field; any change to the
-    // fields or their names forgets them all.
+    // text lies (a component asks with the same name text every record), the oldest replaced
+    // first. A hit still compares the text, so a freed and reused address cannot answer a
+    // wrong field; any change to the fields or their names forgets them all.
     struct FieldLookup {
         const char16_t *name = nullptr;
         TppField *field = nullptr;
     };
     static constexpr size_t kFieldLookups = 8;
     mutable FieldLookup m_fieldLookups[kFieldLookups];
+    mutable size_t m_nextFieldLookup = 0; // the entry replaced next
+    mutable size_t m_lastFieldLookup = 0; // the entry last found or made
     void forgetFieldLookups();
     bool m_opened = false;
     bool m_rebuilding = false;

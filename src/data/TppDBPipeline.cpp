@@ -455,7 +455,11 @@ int32_t TppDBPipeline::GetFieldSize(const rtl::String &fieldName)
 
 TppDataType TppDBPipeline::GetFieldDataType(const rtl::String &fieldName)
 {
-    engine::TppField *def = FieldByName(fieldName);
+    return dataTypeOf(FieldByName(fieldName), fieldName);
+}
+
+TppDataType TppDBPipeline::dataTypeOf(engine::TppField *def, const rtl::String &fieldName)
+{
     if (def && def->DataType() != dtNotKnown)
         return def->DataType();
     if (def && !AutoCreateFields())
@@ -481,7 +485,9 @@ rtl::Variant TppDBPipeline::GetFieldValue(const rtl::String &fieldName)
     TFieldH field(f);
     if (field.IsNull())
         return rtl::Variant();
-    switch (GetFieldDataType(fieldName)) {
+    // The definition is looked up here, after the host's answers, as the type read always
+    // was: a name spelled differently from its definition asks the host's name comparison.
+    switch (dataTypeOf(FieldByName(fieldName), fieldName)) {
     case dtBoolean:
         // A Boolean field with display texts of its own prints them.
         if (field.IsBooleanField() && !field.DisplayValues().isEmpty())

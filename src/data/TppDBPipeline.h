@@ -108,6 +108,9 @@ class TppDBPipeline : public engine::TppDataPipeline
     void dataSetChanged();
     // The master-source property the host dataset has ("DataSource", else "MasterSource").
     const char16_t *masterSourceProperty(DB_RTTI::TDataSet ds);
+    // The data type of a field whose definition (null when none) was already looked up: the
+    // definition's type when known, else the host field's.
+    engine::TppDataType dataTypeOf(engine::TppField *def, const rtl::String &fieldName);
 
     DB_RTTI::TPipelineLink m_dataLink = nullptr;
     DB_RTTI::TDataSource m_dataSource = nullptr;

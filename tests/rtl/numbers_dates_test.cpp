@@ -258,6 +258,73 @@ TEST_F(PolishFormats, FormatDateTimePictures)
               "2024-12-31 00:00:01");
 }
 
+// Pictures are analysed once and the analyses of the last few kept: the table runs twice, and
+// it holds more pictures than are kept, so the second round finds some analyses again and
+// replaces others. The same picture under other settings must follow those settings, and
+// pictures that name others (c, ddddd, tt) or themselves must keep their texts.
+TEST_F(PolishFormats, FormatDateTimeKeptPicturesFollowTheirSettings)
+{
+    TFormatSettings polish = TFormatSettings::Polish();
+    TFormatSettings dotted = TFormatSettings::Polish();
+    dotted.ShortDateFormat = u"dd.mm.yyyy";
+    dotted.DateSeparator = u'.';
+    dotted.TimeSeparator = u'.';
+    dotted.LongTimeFormat = u"hh:nn";
+    TFormatSettings selfNaming = TFormatSettings::Polish();
+    selfNaming.ShortDateFormat = u"c";
+    selfNaming.LongDateFormat = u"dddddd";
+    selfNaming.LongTimeFormat = u"'<'tt'>'";
+    const TFormatSettings *settings[] = {&polish, &dotted, &selfNaming};
+    const TDateTime dt = EncodeDateTime(2024, 3, 5, 14, 7, 9, 45);
+    struct Case {
+        const char16_t *picture;
+        int settings;
+        TDateTime value;
+        const char *expected;
+    } cases[] = {
+        {u"yyyy-mm-dd", 0, dt, "2024-03-05"},
+        {u"h x mm", 0, dt, "14 x 03"}, // a letter between: m is the month again
+        {u"hh'x'mm", 0, dt, "14x07"},  // a quoted text is no letter: minutes
+        {u"hh:nn:mm", 0, dt, "14:07:03"},
+        {u"'unterminated", 0, dt, "unterminated"},
+        {u"h am/pm h", 0, dt, "2 pm 14"}, // the marker counts up to the next hour only
+        {u"h h am/pm", 0, dt, "14 2 pm"},
+        {u"hh ampm", 0, dt, "02 PM"},
+        {u"ax a", 0, dt, "ax a"},
+        {u"AMPM aM/Pm A/p", 0, EncodeTime(9, 0, 0, 0), "AM aM A"},
+        {u"y yyy mmmmm", 0, dt, "24 2024 marzec"},
+        {u"z zz zzz", 0, EncodeTime(1, 2, 3, 5), "5 5 005"},
+        {u"dd/mm/yyyy", 0, dt, "05-03-2024"},
+        {u"dd/mm/yyyy", 1, dt, "05.03.2024"},
+        {u"c", 1, dt, "05.03.2024 14.07"},
+        {u"c", 1, EncodeDate(2024, 3, 5), "05.03.2024"},
+        {u"c", 0, dt, "2024-03-05 14:07:09"},
+        {u"hh:nn", 1, dt, "14.07"},
+        {u"ddddd", 2, dt, "  <>"}, // names nest three deep, then stop
+        {u"c", 2, dt, "  <> <<>>"},
+        {u"dddddd", 2, dt, ""},
+        {u"tt", 2, dt, "<<>>"},
+        {u"hh\"h\"nn", 0, dt, "14h07"},
+        {u"yyyy-mm-dd hh:nn", 0, -1.25, "1899-12-29 06:00"},
+        {u"", 0, dt, "2024-03-05 14:07:09"},
+        {u"ddd dddd", 0, EncodeDate(2024, 3, 3), "niedz. niedziela"},
+        {u"Hh:Mm", 0, dt, "14:07"},
+        {u"dd.mm.yyyy hh:nn", 0, dt, "05.03.2024 14:07"},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Case &c : cases)
+            EXPECT_EQ(FormatDateTime(c.picture, c.value, *settings[c.settings]).utf8(), c.expected)
+                << String(c.picture).utf8() << " settings " << c.settings << " round " << round;
+}
+
+// Before the year 1 a value has no month or weekday: its names print as nothing (they were
+// read from outside the name tables).
+TEST_F(PolishFormats, FormatDateTimeOutsideTheCalendarHasNoNames)
+{
+    const TDateTime early = -700000;
+    EXPECT_EQ(FormatDateTime(u"yyyy-mm-dd[mmm|mmmm|ddd|dddd]", early).utf8(), "0000-00-00[|||]");
+}
+
 TEST_F(PolishFormats, ParsingDates)
 {
     struct Case {

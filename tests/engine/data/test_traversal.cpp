@@ -163,6 +163,26 @@ TEST(PipelineBookmarks, AStaleBookmarkIsReachedAgainByItsTraversalCount)
     EXPECT_EQ(p.GetFieldValue(u"id").toInt(), 40);
 }
 
+// The fields found lately are kept by where the asked name lies: more names than are kept,
+// asked in rounds, and one buffer that holds another name each time must each find their own
+// field.
+TEST(PipelineFields, KeptLookupsFindTheFieldTheTextNames)
+{
+    TppMemoryPipeline p;
+    std::vector<rtl::String> names;
+    for (int i = 0; i < 12; ++i) {
+        names.push_back(rtl::String(u"f" + std::u16string(1, char16_t(u'a' + i))));
+        p.AddField(names.back(), dtString);
+    }
+    std::u16string buffer = u"f?";
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 12; ++i) {
+            EXPECT_EQ(p.FieldByName(names[size_t(i)].view()), p.Fields(i)) << i;
+            buffer[1] = char16_t(u'a' + (i * 5) % 12);
+            EXPECT_EQ(p.FieldByName(buffer), p.Fields((i * 5) % 12)) << i;
+        }
+}
+
 TEST(PipelineFields, NamesAliasesTypesAndLocate)
 {
     TppMemoryPipeline p;
