@@ -1,5 +1,5 @@
-// Shared pieces of the layout tests: the list report's page body, where a text landed, and
-// a label added to a band.
+// Shared pieces of the layout tests: the list report's page body, where a text landed, a
+// label added to a band and a child subreport over lines.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TestReport.h"
+#include "engine/report/TppSubReport.h"
 
 namespace enginetest
 {
@@ -80,6 +81,24 @@ inline TppGroup *addCityGroup(ListReport &list)
     text->OnGetText = [](rtl::TObject *, rtl::String &t) { t = rtl::String(u"Group ") + t; };
     group->FooterBand()->SetmmHeight(6000);
     return group;
+}
+
+// A child subreport over lines: a detail band (5 mm unless told) printing the line's text
+// 10 mm in.
+inline TppSubReport *addChild(TppBand *band, TppMemoryPipeline &lines, double left, double top,
+                              double width, Micron lineHeight = 5000)
+{
+    auto *sub = band->Add<TppSubReport>();
+    sub->SetBounds(left, top, width, 5);
+    TppChildReport *child = sub->ChildReport();
+    child->SetDataPipeline(&lines);
+    auto *detail = child->EnsureBand<TppDetailBand>();
+    detail->SetmmHeight(lineHeight);
+    auto *text = detail->Add<TppDBText>();
+    text->SetDataPipeline(&lines);
+    text->SetDataField(rtl::String(u"text"));
+    text->SetBounds(10, 0, 60, 5);
+    return sub;
 }
 
 } // namespace enginetest

@@ -132,9 +132,11 @@ TEST(BandEvents, AfterPrintFiresOncePerPrintOnTheBandsRecord)
         EXPECT_EQ(log.pages("footer after"), every);
         // Pages end in order, once each.
         int32_t ended = 0;
-        for (const Fired &f : log.fired)
-            if (f.what == "end")
+        for (const Fired &f : log.fired) {
+            if (f.what == "end") {
                 EXPECT_EQ(f.page, ++ended);
+            }
+        }
         EXPECT_EQ(ended, int32_t(pages.size()));
     }
 }

@@ -95,16 +95,7 @@ TEST(SubReportFrame, FrameAroundAChildSubReportFollowsItsOutputOverPages)
         lines.AddField(rtl::String(u"text"), dtString);
         for (int k = 1; k <= c.lines; ++k)
             lines.AddRow({rtl::Variant(rtl::String::fromUtf8("L " + std::to_string(k)))});
-        auto *sub = band->Add<TppSubReport>();
-        sub->SetBounds(0, 10, 100, 5);
-        TppChildReport *child = sub->ChildReport();
-        child->SetDataPipeline(&lines);
-        auto *detail = child->EnsureBand<TppDetailBand>();
-        detail->SetmmHeight(lineHeight);
-        auto *text = detail->Add<TppDBText>();
-        text->SetDataPipeline(&lines);
-        text->SetDataField(rtl::String(u"text"));
-        text->SetBounds(10, 0, 60, 5);
+        addChild(band, lines, 0, 10, 100, lineHeight);
         // Around the whole band; a rule beside the subreport 5 mm short of the band's top and
         // bottom; a label 8 mm above the band's bottom, beside the subreport.
         auto *frame = band->Add<TppShape>();
@@ -155,8 +146,9 @@ TEST(SubReportFrame, FrameAroundAChildSubReportFollowsItsOutputOverPages)
                 expected.push_back(ruleSpan);
             EXPECT_EQ(rulesOf(pages[size_t(p)], ruleX), expected);
             // Beneath the child's output, as designed: the frame comes before its lines.
-            if (c.lines)
+            if (c.lines) {
                 EXPECT_LT(firstOf<ShapeCmd>(pages[size_t(p)]), firstText(pages[size_t(p)], "L "));
+            }
         }
     }
 }
@@ -182,16 +174,7 @@ TEST(SubReportFrame, FrameStaysOffTheSectionPagesOfItsChild)
             lines.AddRow({rtl::Variant(rtl::String::fromUtf8("L " + std::to_string(k)))});
         for (int k = 1; k <= 70; ++k)
             sectionLines.AddRow({rtl::Variant(rtl::String::fromUtf8("S " + std::to_string(k)))});
-        auto *sub = band->Add<TppSubReport>();
-        sub->SetBounds(0, 10, 100, 5);
-        TppChildReport *child = sub->ChildReport();
-        child->SetDataPipeline(&lines);
-        auto *detail = child->EnsureBand<TppDetailBand>();
-        detail->SetmmHeight(5000);
-        auto *text = detail->Add<TppDBText>();
-        text->SetDataPipeline(&lines);
-        text->SetDataField(rtl::String(u"text"));
-        text->SetBounds(10, 0, 60, 5);
+        TppChildReport *child = addChild(band, lines, 0, 10, 100)->ChildReport();
         // The child's summary holds a section with a page header of its own.
         auto *section = child->EnsureBand<TppSummaryBand>()->Add<TppSubReport>();
         section->SetBounds(0, 0, 100, 5);

@@ -23,23 +23,6 @@ void fillLines(TppMemoryPipeline &lines, const std::string &prefix, int n)
         lines.AddRow({rtl::Variant(rtl::String::fromUtf8(prefix + " " + std::to_string(k)))});
 }
 
-// A child subreport over lines: a 5 mm detail band printing the line's text 10 mm in.
-TppSubReport *addChild(TppBand *band, TppMemoryPipeline &lines, double left, double top,
-                       double width)
-{
-    auto *sub = band->Add<TppSubReport>();
-    sub->SetBounds(left, top, width, 5);
-    TppChildReport *child = sub->ChildReport();
-    child->SetDataPipeline(&lines);
-    auto *detail = child->EnsureBand<TppDetailBand>();
-    detail->SetmmHeight(5000);
-    auto *text = detail->Add<TppDBText>();
-    text->SetDataPipeline(&lines);
-    text->SetDataField(rtl::String(u"text"));
-    text->SetBounds(10, 0, 60, 5);
-    return sub;
-}
-
 // Where n bands of 5 mm that are kept together go from `at` on.
 Where flowLines(Where at, int n, std::vector<Where> *each = nullptr)
 {
