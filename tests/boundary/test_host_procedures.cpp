@@ -101,11 +101,6 @@ double nowAsDateTime()
     time_t t = time(nullptr);
     tm local;
     localtime_r(&t, &local);
-    tm epoch = {};
-    epoch.tm_year = -1; // 1899
-    epoch.tm_mon = 11;
-    epoch.tm_mday = 30;
-    epoch.tm_isdst = -1;
     // Whole days by calendar arithmetic, independent of time zones.
     auto days = [](int y, int m, int d) {
         int a = (14 - m) / 12, yy = y + 4800 - a, mm = m + 12 * a - 3;

@@ -254,8 +254,9 @@ TEST_F(FillInDialog, RowsInReadingOrderOneVisiblePerKindAndQuestion)
     int32_t visibleHeight = 0;
     for (size_t k = 0; k < expected.size(); ++k) {
         TAutoEditMemoPanel *r = dialog->Row(int32_t(k));
-        if (expected[k].component)
+        if (expected[k].component) {
             EXPECT_EQ(dialog->RowComponent(int32_t(k)), expected[k].component) << k;
+        }
         EXPECT_EQ(r->Typ, expected[k].kind) << k;
         EXPECT_EQ(r->FVisible, expected[k].visible) << k;
         EXPECT_EQ(r->Visible(), expected[k].visible) << k;

@@ -323,8 +323,9 @@ TEST(KxReport, SearchStepAsksTheHostOnlyWhenTheSearchDialogIsOn)
         h.report->SetAllowPrintPreview(c.allowPrintPreview);
         EXPECT_EQ(h.report->DisplayAutoSearchDialog(), c.expected) << c.what;
         EXPECT_EQ(g_searchRuns, c.hostCalled ? 1 : 0) << c.what;
-        if (c.hostCalled)
+        if (c.hostCalled) {
             EXPECT_EQ(g_searchReport, h.intf()) << c.what << ": the host gets the interface";
+        }
         EXPECT_EQ(h.report->GetAutoFilterStr(), c.autoFilterStr) << c.what;
     }
 }

@@ -385,14 +385,18 @@ TEST_F(PrintCommandTest, SeveralInvoicesEachWithItsOwnLines)
         ASSERT_EQ(pages.size(), std::size(invoices)) << text;
         for (size_t i = 0; i < pages.size(); ++i) {
             const auto &inv = invoices[i];
-            for (const char *e : {inv.number, inv.customer, inv.line, inv.total, r.place})
-                if (e)
+            for (const char *e : {inv.number, inv.customer, inv.line, inv.total, r.place}) {
+                if (e) {
                     EXPECT_NE(pages[i].find(e), std::string::npos) << e << "\n" << pages[i];
+                }
+            }
             // No other invoice's lines on the page.
-            for (const auto &other : invoices)
-                if (&other != &inv)
+            for (const auto &other : invoices) {
+                if (&other != &inv) {
                     EXPECT_EQ(pages[i].find(other.line), std::string::npos) << other.line << "\n"
                                                                             << pages[i];
+                }
+            }
         }
     }
     // By default the template's own search value: the first invoice alone.
