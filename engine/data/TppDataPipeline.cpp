@@ -584,7 +584,16 @@ TppPicture *TppDataPipeline::GetFieldAsPicture(const rtl::String &fieldName)
     return image->Picture();
 }
 
-void TppDataPipeline::SetFieldFromStream(const rtl::String &, rtl::TStream &) {}
+void TppDataPipeline::SetFieldFromStream(const rtl::String &fieldName, rtl::TStream &)
+{
+    throw EDataError(rtl::Format(u"Potok danych %s nie pozwala zmieniać wartości pola %s",
+                                 {UserName(), fieldName}));
+}
+
+void TppDataPipeline::Insert()
+{
+    throw EDataError(rtl::Format(u"Potok danych %s nie pozwala dodawać rekordów", {UserName()}));
+}
 
 void TppDataPipeline::SetFieldValue(const rtl::String &fieldName, const rtl::Variant &)
 {

@@ -214,6 +214,12 @@ class TppDataPipeline : public rtl::TComponent
     virtual TppPicture *GetFieldAsPicture(const rtl::String &fieldName);
     virtual void SetFieldFromStream(const rtl::String &fieldName, rtl::TStream &source);
     virtual void SetFieldValue(const rtl::String &fieldName, const rtl::Variant &value);
+    // Writing a record: Edit before changing the current one, Insert to add one (it becomes
+    // current), Post to keep the changes. A pipeline that writes its values straight into
+    // its rows needs no Edit or Post; one that cannot add records refuses Insert.
+    virtual void Edit() {}
+    virtual void Insert();
+    virtual void Post() {}
     virtual bool Locate(const rtl::String &fieldName, const rtl::Variant &keyValue,
                         TppLocateOptions options);
     virtual rtl::String GetDataSetName();

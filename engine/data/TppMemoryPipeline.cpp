@@ -100,6 +100,25 @@ void TppMemoryPipeline::SetFieldValue(const rtl::String &fieldName, const rtl::V
     m_rows[size_t(m_current)][size_t(c)] = value;
 }
 
+void TppMemoryPipeline::SetFieldFromStream(const rtl::String &fieldName, rtl::TStream &source)
+{
+    std::vector<uint8_t> bytes(size_t(source.Size() - source.Position()));
+    if (!bytes.empty())
+        source.ReadBuffer(bytes.data(), int64_t(bytes.size()));
+    std::u16string units(bytes.begin(), bytes.end());
+    SetFieldValue(fieldName, rtl::Variant(rtl::String(units)));
+}
+
+void TppMemoryPipeline::Insert()
+{
+    ForgetRecordReads();
+    if (!m_open)
+        throw EDataError(u"Potok danych " + UserName() + u" nie jest otwarty");
+    m_rows.emplace_back(m_columns.size());
+    m_current = RowCount() - 1;
+    m_bof = m_eof = false;
+}
+
 bool TppMemoryPipeline::Locate(const rtl::String &fieldName, const rtl::Variant &keyValue,
                                TppLocateOptions options)
 {

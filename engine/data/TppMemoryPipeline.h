@@ -34,6 +34,10 @@ class TppMemoryPipeline : public TppDataPipeline
     bool GetFieldIsNull(const rtl::String &fieldName) override;
     void GetFieldAsStream(const rtl::String &fieldName, rtl::TStream &dest) override;
     void SetFieldValue(const rtl::String &fieldName, const rtl::Variant &value) override;
+    // Blobs are kept as texts whose code units are the bytes, as GetFieldAsStream reads them.
+    void SetFieldFromStream(const rtl::String &fieldName, rtl::TStream &source) override;
+    // Adds an empty row at the end and makes it current.
+    void Insert() override;
     bool Locate(const rtl::String &fieldName, const rtl::Variant &keyValue,
                 TppLocateOptions options) override;
     void GetFieldNames(rtl::TStrings &list) override;

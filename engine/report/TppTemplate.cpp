@@ -105,11 +105,25 @@ void TppTemplate::LoadFromDatabase()
 
 void TppTemplate::SaveToDatabase()
 {
-    TppDataPipeline *p = templateRow(m_database);
+    TppDataPipeline *p = m_database.DataPipeline();
+    if (!p)
+        throw rtl::EWriteError(u"Szablon \"" + m_database.Name() +
+                               u"\": nie ustawiono potoku danych szablonów.");
     rtl::TMemoryStream mem;
-    SaveToStream(mem);
+    SaveToStream(mem); // the save-end event may still add to the stream
+    if (!p->Active())
+        p->Open();
+    // The row of the name is changed; a new name gets a row of its own.
+    if (p->Locate(m_database.NameField(), rtl::Variant(m_database.Name()),
+                  ppLocateCaseInsensitive)) {
+        p->Edit();
+    } else {
+        p->Insert();
+        p->SetFieldValue(m_database.NameField(), rtl::Variant(m_database.Name()));
+    }
     mem.SetPosition(0);
     p->SetFieldFromStream(m_database.TemplateField(), mem);
+    p->Post();
 }
 
 void TppTemplate::Load()

@@ -50,10 +50,10 @@ class TppDBPipeline : public engine::TppDataPipeline
     DB_RTTI::TDataSource MasterDataSource();
     void SetMasterDataSource(DB_RTTI::TDataSource source);
 
-    void Edit();
-    void Insert();
+    void Edit() override;
+    void Insert() override;
     void Delete();
-    void Post();
+    void Post() override;
 
     // ---- field readers ----
     rtl::Variant GetFieldValue(const rtl::String &fieldName) override;

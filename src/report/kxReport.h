@@ -186,8 +186,6 @@ class TkxReport : public engine::TppReport
     bool takeFillInDialogCancel();
     // After a load: the storage kind and name the template was loaded by.
     void rememberTemplateName(engine::TppTemplateSaveTo saveTo, const rtl::String &name);
-    // Writes the template into the row of the database settings' name (added when missing).
-    void saveToTemplateRow();
     // Frees the layout: every owned component but the template pipeline and the dialog.
     void clearLayout();
     // Frees what the report adds to the engine's report (dialog, values, host data sources,

@@ -166,35 +166,10 @@ bool TkxReport::SaveToDataBase(const rtl::String &aNazwa)
     if (FppDBPRaport)
         if (engine::TppField *field = FppDBPRaport->FieldByName(kTemplateField))
             field->SetDataType(dtBLOB);
-    saveToTemplateRow();
+    // The row of the name is edited (a new name inserted) and posted; the save-end event
+    // appends the trailer to what is written.
+    Template()->SaveToDatabase();
     return true;
-}
-
-void TkxReport::saveToTemplateRow()
-{
-    // The engine's database save writes the blob into the row it locates but neither puts
-    // the host dataset into edit mode nor adds a row for a new name, so a host dataset
-    // refuses the write. Over the host's database pipeline the row is edited (or inserted)
-    // and posted here; any other template pipeline keeps the engine's own step.
-    engine::TppTemplateDatabaseSettings *db = Template()->DatabaseSettings();
-    auto *p = dynamic_cast<TppDBPipeline *>(db->DataPipeline());
-    if (!p) {
-        Template()->SaveToDatabase();
-        return;
-    }
-    rtl::TMemoryStream stream;
-    Template()->SaveToStream(stream); // the save-end event appends the trailer
-    if (!p->Active())
-        p->Open();
-    if (p->Locate(db->NameField(), rtl::Variant(db->Name()), engine::ppLocateCaseInsensitive)) {
-        p->Edit();
-    } else {
-        p->Insert();
-        p->SetFieldValue(db->NameField(), rtl::Variant(db->Name()));
-    }
-    stream.SetPosition(0);
-    p->SetFieldFromStream(db->TemplateField(), stream);
-    p->Post();
 }
 
 bool TkxReport::SaveToFile(const rtl::String &aFileName)

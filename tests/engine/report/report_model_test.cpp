@@ -288,3 +288,45 @@ TEST(ReportModel, PaperNamesSetTheSizeAndOrientationSwapsIt)
     EXPECT_EQ(ps.printedWidth(), 210000);
     EXPECT_EQ(ps.printedHeight(), 148000);
 }
+
+// A template kept in a database table: saving a new name adds its row, saving again changes
+// that row only, and the saved layout loads back; without a pipeline the save says why.
+TEST(TemplateDatabase, SavesIntoTheRowOfItsNameAndLoadsBack)
+{
+    TppMemoryPipeline table(nullptr);
+    table.AddField(rtl::String(u"NAZWA"), dtString);
+    table.AddField(rtl::String(u"TEMPLATE"), dtBLOB);
+    table.AddRow({rtl::Variant(rtl::String(u"Inny")), rtl::Variant(rtl::String(u"bez zmian"))});
+    const auto useTable = [&](TppReport &r) {
+        TppTemplateDatabaseSettings *db = r.Template()->DatabaseSettings();
+        db->SetDataPipeline(&table);
+        db->SetName(rtl::String(u"Lista"));
+        db->SetNameField(rtl::String(u"NAZWA"));
+        db->SetTemplateField(rtl::String(u"TEMPLATE"));
+    };
+
+    TppReport source(nullptr);
+    useTable(source);
+    auto *label = source.EnsureBand<TppDetailBand>()->Add<TppLabel>();
+    label->SetCaption(rtl::String(u"Pierwszy"));
+    source.Template()->SaveToDatabase();
+    ASSERT_EQ(table.RowCount(), 2) << "a new name gets a row";
+    label->SetCaption(rtl::String(u"Drugi – zmieniony"));
+    source.Template()->SaveToDatabase();
+    ASSERT_EQ(table.RowCount(), 2) << "the same name changes its row";
+
+    TppReport loaded(nullptr);
+    useTable(loaded);
+    loaded.Template()->LoadFromDatabase();
+    ASSERT_NE(loaded.Detail(), nullptr);
+    ASSERT_EQ(loaded.Detail()->ObjectCount(), 1);
+    auto *l = dynamic_cast<TppLabel *>(loaded.Detail()->Objects(0));
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->Caption(), rtl::String(u"Drugi – zmieniony"));
+    ASSERT_TRUE(table.Locate(rtl::String(u"NAZWA"), rtl::Variant(rtl::String(u"Inny")), 0));
+    EXPECT_EQ(table.GetFieldAsString(rtl::String(u"TEMPLATE")), rtl::String(u"bez zmian"));
+
+    TppReport unset(nullptr);
+    unset.Template()->DatabaseSettings()->SetName(rtl::String(u"Lista"));
+    EXPECT_THROW(unset.Template()->SaveToDatabase(), rtl::EWriteError);
+}
