@@ -109,6 +109,23 @@ template <class R> R callDirect(const void *code, void *self, int32_t count, voi
     return reinterpret_cast<R(KXRB_CALL *)(void *, void *)>(const_cast<void *>(code))(self, arg);
 }
 
+// A direct call of one of the simple shapes, its result widened to a register word as libffi
+// gives it (an address as its integer).
+ffi_arg callDirectWord(const void *code, DirectResult direct, void *self, int32_t count, void *arg)
+{
+    switch (direct) {
+    case DirectResult::Void:
+        callDirect<void>(code, self, count, arg);
+        return 0;
+    case DirectResult::Int32:
+        return ffi_arg(callDirect<int32_t>(code, self, count, arg));
+    case DirectResult::Byte:
+        return ffi_arg(callDirect<uint8_t>(code, self, count, arg));
+    default:
+        return ffi_arg(reinterpret_cast<uintptr_t>(callDirect<void *>(code, self, count, arg)));
+    }
+}
+
 std::u16string qualifiedName(const KxClassDescriptor *d)
 {
     std::u16string s = d->unitName ? d->unitName : u"";
@@ -359,24 +376,23 @@ bool plainArgument(const KxVariant &value, const KxParamInfo &param, void *&arg)
 kxrb::Variant callPlain(const KxMethodInfo &m, DirectResult direct, void *self, int32_t count,
                         void *arg)
 {
+    const ffi_arg word = callDirectWord(m.code, direct, self, count, arg);
     switch (direct) {
     case DirectResult::Void:
-        callDirect<void>(m.code, self, count, arg);
-        break;
+        return resultToVariant(m.resultKind, nullptr);
     case DirectResult::Int32: {
-        const int32_t x = callDirect<int32_t>(m.code, self, count, arg);
+        const int32_t x = int32_t(word);
         return resultToVariant(m.resultKind, &x);
     }
     case DirectResult::Byte: {
-        const uint8_t x = callDirect<uint8_t>(m.code, self, count, arg);
+        const uint8_t x = uint8_t(word);
         return resultToVariant(m.resultKind, &x);
     }
     default: {
-        void *const x = callDirect<void *>(m.code, self, count, arg);
+        void *const x = reinterpret_cast<void *>(uintptr_t(word));
         return resultToVariant(m.resultKind, &x);
     }
     }
-    return resultToVariant(m.resultKind, nullptr);
 }
 
 const KxMethodInfo *findMethod(const KxClassDescriptor *desc, std::u16string_view name,
@@ -688,20 +704,11 @@ kxrb::Variant InvokeByName(void *obj, std::u16string_view method, const KxVarian
         void *arg = nullptr;
         if (count == 1)
             std::memcpy(&arg, valueArray[1], sizeof arg);
-        switch (direct) {
-        case DirectResult::Void:
-            callDirect<void>(m->code, self, count, arg);
-            break;
-        case DirectResult::Int32:
-            ret.word = ffi_arg(callDirect<int32_t>(m->code, self, count, arg));
-            break;
-        case DirectResult::Byte:
-            ret.word = ffi_arg(callDirect<uint8_t>(m->code, self, count, arg));
-            break;
-        default:
-            ret.p = callDirect<void *>(m->code, self, count, arg);
-            break;
-        }
+        const ffi_arg word = callDirectWord(m->code, direct, self, count, arg);
+        if (direct == DirectResult::Pointer)
+            ret.p = reinterpret_cast<void *>(uintptr_t(word));
+        else
+            ret.word = word;
     }
 
     // Narrow integer returns come back widened to a full register word.
