@@ -83,8 +83,21 @@ inline TppGroup *addCityGroup(ListReport &list)
     return group;
 }
 
-// A child subreport over lines: a detail band (5 mm unless told) printing the line's text
-// 10 mm in.
+// A child report's detail band of the given height printing the line's "text" field 10 mm
+// in, as tall as the band.
+inline TppDetailBand *addLineDetail(TppChildReport *child, TppMemoryPipeline &lines, Micron height,
+                                    double textWidth)
+{
+    auto *detail = child->EnsureBand<TppDetailBand>();
+    detail->SetmmHeight(height);
+    auto *text = detail->Add<TppDBText>();
+    text->SetDataPipeline(&lines);
+    text->SetDataField(rtl::String(u"text"));
+    text->SetBounds(10, 0, textWidth, height / 1000.0);
+    return detail;
+}
+
+// A child subreport over lines: a detail band (5 mm unless told) printing the line's text.
 inline TppSubReport *addChild(TppBand *band, TppMemoryPipeline &lines, double left, double top,
                               double width, Micron lineHeight = 5000)
 {
@@ -92,12 +105,7 @@ inline TppSubReport *addChild(TppBand *band, TppMemoryPipeline &lines, double le
     sub->SetBounds(left, top, width, 5);
     TppChildReport *child = sub->ChildReport();
     child->SetDataPipeline(&lines);
-    auto *detail = child->EnsureBand<TppDetailBand>();
-    detail->SetmmHeight(lineHeight);
-    auto *text = detail->Add<TppDBText>();
-    text->SetDataPipeline(&lines);
-    text->SetDataField(rtl::String(u"text"));
-    text->SetBounds(10, 0, 60, 5);
+    addLineDetail(child, lines, lineHeight, 60);
     return sub;
 }
 

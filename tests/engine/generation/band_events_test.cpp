@@ -170,12 +170,7 @@ TEST(BandEvents, SectionPagesShowAndFireOnlyTheirOwnHeaders)
         auto *sh = child->EnsureBand<TppHeaderBand>();
         sh->SetmmHeight(12000);
         addLabel(sh, "Sekcja", 0, 0, 50);
-        auto *sd = child->EnsureBand<TppDetailBand>();
-        sd->SetmmHeight(5000);
-        auto *text = sd->Add<TppDBText>();
-        text->SetDataPipeline(&lines);
-        text->SetDataField(rtl::String(u"text"));
-        text->SetBounds(10, 0, 50, 5);
+        addLineDetail(child, lines, 5000, 50);
         EventLog log(list.report.get());
         log.watch(list.header, "header");
         log.watch(sh, "section header");

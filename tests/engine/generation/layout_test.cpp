@@ -363,12 +363,7 @@ struct ListWithSub : ListReport {
         auto *ch = child->EnsureBand<TppHeaderBand>();
         ch->SetmmHeight(12000);
         addLabel(ch, "Sekcja", 0, 0, 50);
-        auto *cd = child->EnsureBand<TppDetailBand>();
-        cd->SetmmHeight(4000);
-        auto *text = cd->Add<TppDBText>();
-        text->SetDataPipeline(&lines);
-        text->SetDataField(rtl::String(u"text"));
-        text->SetBounds(10, 0, 50, 4);
+        addLineDetail(child, lines, 4000, 50);
         auto *cf = child->EnsureBand<TppFooterBand>();
         cf->SetmmHeight(8000);
         addLabel(cf, "Stopka sekcji", 0, 2, 50);

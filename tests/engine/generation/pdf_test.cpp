@@ -41,6 +41,18 @@ std::string pdfToText(const std::string &pdf)
     return s.str();
 }
 
+// Prints the report onto the PDF device into a fresh file of that name in the temporary
+// folder; the file's path.
+std::string printToPdf(TppReport &report, const char *fileName)
+{
+    const std::string pdf = (std::filesystem::temp_directory_path() / fileName).string();
+    std::filesystem::remove(pdf);
+    report.SetDeviceType(rtl::String(u"PDF"));
+    report.SetTextFileName(rtl::String::fromUtf8(pdf));
+    report.Print();
+    return pdf;
+}
+
 } // namespace
 
 TEST(PdfOutput, ThreePageListReadsBack)
@@ -54,12 +66,7 @@ TEST(PdfOutput, ThreePageListReadsBack)
     polish->SetCaption(rtl::String(u"Zażółć gęślą jaźń"));
     polish->SetBounds(80, 0, 100, 6);
 
-    const std::string pdf =
-        (std::filesystem::temp_directory_path() / "kxrb_generation_test.pdf").string();
-    std::filesystem::remove(pdf);
-    list.report->SetDeviceType(rtl::String(u"PDF"));
-    list.report->SetTextFileName(rtl::String::fromUtf8(pdf));
-    list.report->Print();
+    const std::string pdf = printToPdf(*list.report, "kxrb_generation_test.pdf");
     ASSERT_TRUE(std::filesystem::exists(pdf));
     EXPECT_EQ(list.report->LastPageCount(), 3);
 
@@ -154,12 +161,7 @@ TEST(PdfOutput, InvoiceTotalsFollowTheirFramedLines)
     sum->SetTextAlignment(taRightJustified);
     sum->SetBounds(152, 18, 36, 5);
 
-    const std::string pdf =
-        (std::filesystem::temp_directory_path() / "kxrb_invoice_test.pdf").string();
-    std::filesystem::remove(pdf);
-    list.report->SetDeviceType(rtl::String(u"PDF"));
-    list.report->SetTextFileName(rtl::String::fromUtf8(pdf));
-    list.report->Print();
+    const std::string pdf = printToPdf(*list.report, "kxrb_invoice_test.pdf");
     ASSERT_TRUE(std::filesystem::exists(pdf));
     const std::vector<std::string> pages = pdfPages(pdfToText(pdf));
     ASSERT_EQ(pages.size(), 1u);

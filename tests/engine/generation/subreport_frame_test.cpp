@@ -182,12 +182,7 @@ TEST(SubReportFrame, FrameStaysOffTheSectionPagesOfItsChild)
         TppChildReport *inner = section->ChildReport();
         inner->SetDataPipeline(&sectionLines);
         addLabel(inner->EnsureBand<TppHeaderBand>(), "Sekcja", 0, 0, 50);
-        auto *sd = inner->EnsureBand<TppDetailBand>();
-        sd->SetmmHeight(5000);
-        auto *st = sd->Add<TppDBText>();
-        st->SetDataPipeline(&sectionLines);
-        st->SetDataField(rtl::String(u"text"));
-        st->SetBounds(10, 0, 60, 5);
+        addLineDetail(inner, sectionLines, 5000, 60);
         auto *frame = band->Add<TppShape>();
         frame->SetBounds(0, 0, 190, 30);
         frame->SetStretchWithParent(true);
