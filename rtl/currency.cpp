@@ -5,11 +5,29 @@
 
 #include <cmath>
 
+#include "rtl/exceptions.h"
+#include "rtl/numconv.h"
+
 namespace rtl
 {
 
+namespace
+{
+
+// Below 2^63 in magnitude: what an int64_t holds (the bound itself is just outside).
+constexpr double kInt64Bound = 9223372036854775808.0;
+
+[[noreturn]] void outOfRange(double v, const char16_t *what)
+{
+    throw EConvertError(u"Wartość " + FloatToStr(v) + u" nie mieści się w zakresie " + what);
+}
+
+} // namespace
+
 int64_t roundBankers(double v)
 {
+    if (!(v > -kInt64Bound && v < kInt64Bound))
+        outOfRange(v, u"liczby całkowitej");
     // Explicit rather than nearbyint: the result must not depend on the FPU rounding mode.
     double f = std::floor(v);
     double d = v - f;
@@ -20,7 +38,10 @@ int64_t roundBankers(double v)
 
 Currency Currency::fromDouble(double v)
 {
-    return Currency{roundBankers(v * double(Scale))};
+    const double units = v * double(Scale);
+    if (!(units > -kInt64Bound && units < kInt64Bound))
+        outOfRange(v, u"typu walutowego");
+    return Currency{roundBankers(units)};
 }
 
 } // namespace rtl

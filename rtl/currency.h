@@ -19,7 +19,8 @@ struct Currency {
 
     static constexpr int64_t Scale = 10000;
     static constexpr Currency fromUnits(int64_t u) { return Currency{u}; }
-    static Currency fromDouble(double v); // EConvertError-free: the caller checks the range
+    // EConvertError for a value outside the type's range, infinite or not a number.
+    static Currency fromDouble(double v);
     static constexpr Currency fromInt(int64_t v) { return Currency{v * Scale}; }
     double toDouble() const { return double(units) / double(Scale); }
 
@@ -30,7 +31,8 @@ struct Currency {
     friend constexpr auto operator<=>(Currency a, Currency b) = default;
 };
 
-// Round half to even, the classic float-to-integer rounding.
+// Round half to even, the classic float-to-integer rounding; EConvertError for a value no
+// int64_t holds (infinite or not a number included).
 int64_t roundBankers(double v);
 
 } // namespace rtl

@@ -29,9 +29,16 @@ struct Stamp {
     int64_t time; // milliseconds of the day
 };
 
+// 9999-12-31 as a stamp date: the last day of the calendar.
+constexpr int64_t kLastDay = 3652059;
+
 // The whole value is rounded to the millisecond first, so 0.9999999999 is the next midnight.
+// A value far outside the calendar (or not a number) has no milliseconds an integer holds: it
+// is the stamp of day 0, outside the calendar as every value before the year 1 is.
 Stamp stampOf(TDateTime dt)
 {
+    if (!(std::fabs(dt) < 1e8))
+        return {0, 0};
     int64_t ms = std::llround(dt * MSecsPerDay);
     int64_t days = ms / kMSecsPerDay; // truncates toward zero, as the day part of a negative value
     return {DateDelta + days, (ms < 0 ? -ms : ms) % kMSecsPerDay};
@@ -98,7 +105,7 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int se
 void DecodeDate(TDateTime dt, int &year, int &month, int &day)
 {
     int64_t t = stampOf(dt).date;
-    if (t <= 0) {
+    if (t <= 0 || t > kLastDay) {
         year = month = day = 0;
         return;
     }
@@ -213,9 +220,13 @@ TDateTime IncMonth(TDateTime dt, int months)
 {
     int y, m, d;
     DecodeDate(dt, y, m, d);
-    int total = y * 12 + (m - 1) + months;
-    y = total / 12;
-    m = total % 12 + 1;
+    // In 64 bits: any count of months a caller passes moves a date of the calendar without
+    // overflow (a result outside the calendar is the encode error below).
+    const int64_t total = int64_t(y) * 12 + (m - 1) + months;
+    if (total < 12 || total >= 10000 * 12)
+        throw EConvertError(u"Invalid argument to date encode");
+    y = int(total / 12);
+    m = int(total % 12) + 1;
     if (d > DaysInAMonth(y, m))
         d = DaysInAMonth(y, m);
     TDateTime r = EncodeDate(y, m, d);
@@ -225,6 +236,8 @@ TDateTime IncMonth(TDateTime dt, int months)
 
 TDateTime IncYear(TDateTime dt, int years)
 {
+    if (years > 10000 || years < -10000)
+        throw EConvertError(u"Invalid argument to date encode");
     return IncMonth(dt, years * 12);
 }
 

@@ -554,13 +554,15 @@ void applyPicture(const Picture &p, const Decimal &source, bool withSign, const 
     const int len = int(ip.size());
     char16_t sep = p.thousands ? fs.ThousandSeparator : 0;
     auto putDigit = [&](int indexInIp) {
+        if (indexInIp < 0 || indexInIp >= len)
+            return;
         out.push_back(char16_t(ip[size_t(indexInIp)]));
         int fromRight = len - 1 - indexInIp;
         if (sep && fromRight > 0 && fromRight % 3 == 0)
             out.push_back(sep);
     };
     int intSeen = 0, fracSeen = 0;
-    bool afterPoint = false, pointDone = false;
+    bool afterPoint = false, pointDone = false, exponentDone = false;
     char16_t quote = 0;
     for (size_t i = 0; i < p.text.size(); ++i) {
         char16_t c = p.text[i];
@@ -573,11 +575,15 @@ void applyPicture(const Picture &p, const Decimal &source, bool withSign, const 
         }
         if (c == u'"' || c == u'\'') {
             quote = c;
-        } else if (p.scientific && isExponentAt(p.text, i)) {
+        } else if (p.scientific && !exponentDone && isExponentAt(p.text, i)) {
             out += expText;
             ++i; // the sign
             while (i + 1 < p.text.size() && p.text[i + 1] == u'0')
                 ++i;
+            exponentDone = true;
+        } else if (exponentDone && (c == u'0' || c == u'#' || c == u'.' || c == u',')) {
+            // The mantissa's digits were all placed before the exponent: placeholders after
+            // it have no digit to show (the analysis counted none of them).
         } else if (c == u'0' || c == u'#') {
             if (afterPoint) {
                 if (fracSeen < int(fp.size()))
@@ -918,8 +924,27 @@ bool TryStrToCurr(std::u16string_view s, Currency &value, const TFormatSettings 
         else
             digits.push_back(a[i]);
     }
-    if (i < a.size())
-        std::from_chars(a.data() + i + 1 + (a[i + 1] == '+'), a.data() + a.size(), exp10);
+    if (i < a.size()) {
+        const char *from = a.data() + i + 1 + (a[i + 1] == '+');
+        if (std::from_chars(from, a.data() + a.size(), exp10).ec != std::errc()) {
+            // An exponent no int holds: far too large for the type, or a zero.
+            if (*from != '-')
+                return false;
+            value = Currency{};
+            return true;
+        }
+        // Beyond this every value is out of range or rounds to zero; kept small so that the
+        // digit positions below stay far from overflow.
+        exp10 = std::clamp(exp10, -100000, 100000);
+    }
+    // Leading zeros count no digit positions ("000…01" is 1, not a number too long).
+    size_t zeros = 0;
+    while (zeros + 1 < digits.size() && (pointAt < 0 || int(zeros) < pointAt) &&
+           digits[zeros] == '0')
+        ++zeros;
+    digits.erase(0, zeros);
+    if (pointAt >= 0)
+        pointAt -= int(zeros);
     const int nd = int(digits.size());
     const int intDigits = (pointAt < 0 ? nd : pointAt) + exp10;
     // The leading `keep` digits make the units (value x 10,000); the rest rounds half to even.

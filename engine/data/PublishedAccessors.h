@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "engine/streaming/OrdinalRange.h"
 #include "kxrb/object.hpp"
 #include "rtl/tobject.h"
 #include "rtl/ustring.h"
@@ -33,7 +34,7 @@ template <class C, auto G> void KXRB_CALL getOrd(void *self, void *value)
 }
 template <class C, class E, auto S> void KXRB_CALL setOrd(void *self, const void *value)
 {
-    (selfOf<C>(self)->*S)(E(*static_cast<const int32_t *>(value)));
+    (selfOf<C>(self)->*S)(ordinalAs<E>(*static_cast<const int32_t *>(value)));
 }
 template <class C, auto G> void KXRB_CALL getFlag(void *self, void *value)
 {

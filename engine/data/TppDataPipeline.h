@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/streaming/OrdinalRange.h"
 #include "kxrb/rbmgr.h"
 #include "rtl/exceptions.h"
 #include "rtl/streams.h"
@@ -44,6 +45,9 @@ enum TAlignment : int32_t { taLeftJustify = 0, taRightJustify = 1, taCenter = 2 
 // Where a traversal starts and where it stops.
 enum TppRangeBeginType : int32_t { rbFirstRecord = 0, rbCurrentRecord = 1 };
 enum TppRangeEndType : int32_t { reLastRecord = 0, reCurrentRecord = 1, reCount = 2 };
+ENGINE_ORDINAL_RANGE(TAlignment, taCenter);
+ENGINE_ORDINAL_RANGE(TppRangeBeginType, rbCurrentRecord);
+ENGINE_ORDINAL_RANGE(TppRangeEndType, reCount);
 
 // Locate options, as a bit set (bit 0 case-insensitive, bit 1 partial key).
 enum : uint8_t { ppLocateCaseInsensitive = 1, ppLocatePartialKey = 2 };

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/streaming/OrdinalRange.h"
 #include "kxrb/object.hpp"
 #include "rtl/ansistring.h"
 #include "rtl/tobject.h"
@@ -25,6 +26,8 @@
 
 namespace engine::detail
 {
+
+using engine::ordinalAs;
 
 template <class T, class = void> struct PropertyValue;
 
@@ -86,10 +89,12 @@ template <> struct PropertyValue<double> {
     static double take(const void *raw) { return *static_cast<const double *>(raw); }
 };
 
+// An ordinal outside an enumeration that states its range raises EConvertError (see
+// OrdinalRange.h).
 template <class E> struct PropertyValue<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr int32_t kind = kxtEnum;
     static void put(void *raw, E v) { *static_cast<int32_t *>(raw) = int32_t(v); }
-    static E take(const void *raw) { return E(*static_cast<const int32_t *>(raw)); }
+    static E take(const void *raw) { return ordinalAs<E>(*static_cast<const int32_t *>(raw)); }
 };
 
 template <class T> struct PropertyValue<T *, std::enable_if_t<std::is_base_of_v<rtl::TObject, T>>> {

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "engine/pages/Page.h"
+#include "engine/streaming/OrdinalRange.h"
 #include "kxrb/rbmgr.h"
 #include "rtl/streams.h"
 #include "rtl/tobject.h"
@@ -94,5 +95,20 @@ enum TppFormatType : int32_t { ftBinary = 0, ftASCII = 1 };
 
 enum TppZoomSetting : int32_t { zsWholePage = 0, zsPageWidth = 1, zsPercentage = 2 };
 enum TppWindowState : int32_t { wsNormal = 0, wsMinimized = 1, wsMaximized = 2 };
+
+ENGINE_ORDINAL_RANGE(TppUnitType, utMMThousandths);
+ENGINE_ORDINAL_RANGE(TppTextAlignment, taFullJustified);
+ENGINE_ORDINAL_RANGE(TppBandType, btFooter);
+ENGINE_ORDINAL_RANGE(TppOrientation, poLandscape);
+ENGINE_ORDINAL_RANGE(TppDuplexType, dpVertical);
+ENGINE_ORDINAL_RANGE(TppVarType, vtDocumentName);
+ENGINE_ORDINAL_RANGE(TppDBCalcType, dcAverage);
+ENGINE_ORDINAL_RANGE(TppShapeType, stCircle);
+ENGINE_ORDINAL_RANGE(TppLinePosition, lpRight);
+ENGINE_ORDINAL_RANGE(TppPenStyle, psDot);
+ENGINE_ORDINAL_RANGE(TppTemplateSaveTo, stFile);
+ENGINE_ORDINAL_RANGE(TppFormatType, ftASCII);
+ENGINE_ORDINAL_RANGE(TppZoomSetting, zsPercentage);
+ENGINE_ORDINAL_RANGE(TppWindowState, wsMaximized);
 
 } // namespace engine

@@ -25,6 +25,7 @@ enum TppBarCodeType : int32_t {
     bcDataMatrix = 10,
     bcPDF417 = 11,
 };
+ENGINE_ORDINAL_RANGE(TppBarCodeType, bcPDF417);
 
 class TppBarCode : public TppComponent
 {

@@ -20,6 +20,7 @@ namespace engine
 {
 
 enum TppPrintBehavior : int32_t { pbChild = 0, pbSection = 1 };
+ENGINE_ORDINAL_RANGE(TppPrintBehavior, pbSection);
 
 class TppChildReport : public TppCustomReport
 {
