@@ -13,8 +13,10 @@
 
 #include "engine/devices/OutputFile.h"
 #include "engine/fonts/TrueTypeFont.h"
+#include "engine/generation/ReportGenerator.h"
 #include "engine/pages/FontMetrics.h"
 #include "rtl/exceptions.h"
+#include "rtl/numconv.h"
 
 namespace engine
 {
@@ -41,19 +43,20 @@ void appendInt(std::string &s, int64_t v)
 {
     if (v < 0) {
         s += '-';
-        appendUInt(s, uint64_t(-v));
+        appendUInt(s, uint64_t(0) - uint64_t(v)); // the most negative value has no negation
     } else
         appendUInt(s, uint64_t(v));
 }
 
 // A value given in hundredths, written with at most two decimals ("12.5", "3", "-0.07").
-void appendHundredths(std::string &s, int64_t h)
+void appendHundredths(std::string &s, int64_t hundredths)
 {
-    if (h < 0) {
+    uint64_t h = uint64_t(hundredths);
+    if (hundredths < 0) {
         s += '-';
-        h = -h;
+        h = uint64_t(0) - h;
     }
-    appendUInt(s, uint64_t(h / 100));
+    appendUInt(s, h / 100);
     int frac = int(h % 100);
     if (frac) {
         s += '.';
@@ -63,9 +66,24 @@ void appendHundredths(std::string &s, int64_t h)
     }
 }
 
+// A length in micrometres that page arithmetic (in doubles) gave, as an integer: rounded, and
+// saturated far beyond any page (a page or shape from an archive may carry any value), so
+// that what is written stays a number and every later sum stays inside an int64_t.
+inline int64_t roundedMicron(double um)
+{
+    constexpr double kSaturated = 1e15;
+    if (!(um > -kSaturated))
+        return um == um ? -int64_t(kSaturated) : 0; // not a number: 0
+    if (!(um < kSaturated))
+        return int64_t(kSaturated);
+    return std::llround(um);
+}
+
 // Micrometres to points, in hundredths of a point (0.0035 mm, far below any printer dot).
 inline int64_t umToCentiPt(int64_t um)
 {
+    constexpr int64_t kSaturated = 1000000000000000; // see roundedMicron
+    um = std::clamp(um, -kSaturated, kSaturated);
     return (um * 7200 + (um >= 0 ? 12700 : -12700)) / 25400;
 }
 
@@ -76,7 +94,7 @@ inline void appendPt(std::string &s, int64_t um)
 
 void appendReal(std::string &s, double v)
 {
-    appendHundredths(s, std::llround(v * 100.0));
+    appendHundredths(s, roundedMicron(v * 100.0));
 }
 
 void appendColour(std::string &s, Colour c, const char *op)
@@ -261,7 +279,7 @@ struct PdfState {
             FontSlot slot;
             slot.metrics = &FontMetrics::of(spec);
             slot.font = fontFor(*slot.metrics);
-            slot.sizeCenti = std::llround(slot.metrics->size() * 100.0);
+            slot.sizeCenti = roundedMicron(slot.metrics->size() * 100.0);
             slot.colour = spec.colour;
             slot.style = spec.style;
             fontSlots.push_back(slot);
@@ -328,7 +346,7 @@ struct PdfState {
     }
 
     // x y w h in PDF points (y from the bottom) of a box given in page micrometres.
-    void appendBox(Micron x, Micron y, Micron w, Micron h, Micron pageH)
+    void appendBox(int64_t x, int64_t y, int64_t w, int64_t h, Micron pageH)
     {
         appendPt(content, x);
         content += ' ';
@@ -340,7 +358,7 @@ struct PdfState {
     }
 
     void text(const TextCmd &t, Micron pageH);
-    void textRun(const FontSlot &slot, std::u16string_view text, Micron x, Micron baseline,
+    void textRun(const FontSlot &slot, std::u16string_view text, int64_t x, int64_t baseline,
                  Micron pageH, int64_t *unitsOut);
     void line(const LineCmd &l, Micron pageH);
     void shape(const ShapeCmd &s, Micron pageH);
@@ -350,7 +368,7 @@ struct PdfState {
     void writeFont(EmbeddedFont &f);
 };
 
-void PdfState::textRun(const FontSlot &slot, std::u16string_view s, Micron x, Micron baseline,
+void PdfState::textRun(const FontSlot &slot, std::u16string_view s, int64_t x, int64_t baseline,
                        Micron pageH, int64_t *unitsOut)
 {
     EmbeddedFont &ef = *slot.font;
@@ -417,18 +435,20 @@ void PdfState::text(const TextCmd &t, Micron pageH)
         return;
     const FontSlot &slot = fontSlots[size_t(t.font)];
     const FontMetrics &fm = *slot.metrics;
-    Micron x = t.x;
+    // In 64 bits: a page from an archive may place a text anywhere a Micron reaches.
+    int64_t x = t.x;
     if (t.align == HAlign::Right || t.align == HAlign::Center) {
-        Micron w = fm.textWidth(t.text.view());
-        x = t.align == HAlign::Right ? t.x + t.width - w : t.x + (t.width - w) / 2;
+        const int64_t w = fm.textWidth(t.text.view());
+        x = t.align == HAlign::Right ? x + t.width - w : x + (int64_t(t.width) - w) / 2;
     }
-    Micron baseline = t.y + fm.ascent();
+    const int64_t baseline = int64_t(t.y) + fm.ascent();
     int64_t units = 0;
     textRun(slot, t.text.view(), x, baseline, pageH, &units);
     if ((slot.style & (fsUnderline | fsStrikeOut)) && units > 0) {
         endText();
-        Micron w = fm.unitsToMicron(units);
-        Micron thick = std::max<Micron>(fm.unitsToMicron(fm.font().unitsPerEm() / 16), 50);
+        const int64_t w = fm.unitsToMicron(units);
+        const int64_t thick =
+            std::max<int64_t>(fm.unitsToMicron(fm.font().unitsPerEm() / 16), 50);
         setFill(slot.colour);
         if (slot.style & fsUnderline) {
             appendBox(x, baseline + fm.descent() / 3, w, thick, pageH);
@@ -481,8 +501,8 @@ void PdfState::shape(const ShapeCmd &s, Micron pageH)
     }
     if (doFill)
         setFill(s.brushColour);
-    auto px = [&](double um) { appendPt(content, std::llround(um)); };
-    auto py = [&](double um) { appendPt(content, std::llround(pageH - um)); };
+    auto px = [&](double um) { appendPt(content, roundedMicron(um)); };
+    auto py = [&](double um) { appendPt(content, roundedMicron(pageH - um)); };
     auto pt = [&](double ax, double ay) {
         px(ax);
         content += ' ';
@@ -491,8 +511,7 @@ void PdfState::shape(const ShapeCmd &s, Micron pageH)
     };
     const double k = 0.5522847498;
     if (s.kind == ShapeKind::Rectangle || s.kind == ShapeKind::Square) {
-        appendBox(Micron(std::llround(x)), Micron(std::llround(y)), Micron(std::llround(w)),
-                  Micron(std::llround(h)), pageH);
+        appendBox(roundedMicron(x), roundedMicron(y), roundedMicron(w), roundedMicron(h), pageH);
         content += " re";
     } else {
         // Rounded corners of a quarter of the shorter side, or a whole ellipse.
@@ -659,13 +678,13 @@ void PdfState::image(const ImageCmd &c, Micron pageH)
     content += "q ";
     appendBox(c.x, c.y, c.width, c.height, pageH);
     content += " re W n ";
-    appendPt(content, std::llround(w));
+    appendPt(content, roundedMicron(w));
     content += " 0 0 ";
-    appendPt(content, std::llround(h));
+    appendPt(content, roundedMicron(h));
     content += ' ';
-    appendPt(content, std::llround(x));
+    appendPt(content, roundedMicron(x));
     content += ' ';
-    appendPt(content, std::llround(pageH - y - h));
+    appendPt(content, roundedMicron(pageH - y - h));
     content += " cm /Im";
     appendUInt(content, uint64_t(io->index));
     content += " Do Q\n";
@@ -700,8 +719,8 @@ void PdfState::barCode(const BarCodeCmd &b, Micron pageH)
             size_t j = i;
             while (j < row.size() && row[j])
                 ++j;
-            appendBox(Micron(std::llround(b.x + i * mw)), Micron(std::llround(b.y + r * rowH)),
-                      Micron(std::llround((j - i) * mw)), Micron(std::llround(rowH)), pageH);
+            appendBox(roundedMicron(b.x + double(i) * mw), roundedMicron(b.y + double(r) * rowH),
+                      roundedMicron(double(j - i) * mw), roundedMicron(rowH), pageH);
             content += " re\n";
             any = true;
             i = j;
@@ -710,10 +729,10 @@ void PdfState::barCode(const BarCodeCmd &b, Micron pageH)
     if (any)
         content += "f\n";
     if (slot) {
-        Micron w = slot->metrics->textWidth(b.humanReadable.view());
+        const int64_t w = slot->metrics->textWidth(b.humanReadable.view());
         int64_t units;
-        textRun(*slot, b.humanReadable.view(), b.x + (b.width - w) / 2,
-                Micron(b.y + barsH) + slot->metrics->ascent(), pageH, &units);
+        textRun(*slot, b.humanReadable.view(), b.x + (int64_t(b.width) - w) / 2,
+                roundedMicron(b.y + barsH) + slot->metrics->ascent(), pageH, &units);
     }
 }
 
@@ -865,6 +884,17 @@ void PdfWriter::begin(const rtl::String &title)
 
 void PdfWriter::addPage(const Page &page, const FontTable &fonts)
 {
+    // A PDF page is 3 to 14,400 units each way; a page outside that (one replayed from an
+    // archive, say) is refused rather than written as a file no reader shows.
+    auto inPdfRange = [](Micron m) { return m >= kMinPaperMicron && m <= kMaxPaperMicron; };
+    if (!inPdfRange(page.paperWidth) || !inPdfRange(page.paperHeight))
+        throw EPrintError(
+            (u"Strona " + rtl::IntToStr(page.pageNo) + u": rozmiar " +
+             rtl::FloatToStr(micronToMm(page.paperWidth)) + u" × " +
+             rtl::FloatToStr(micronToMm(page.paperHeight)) +
+             u" mm poza zakresem strony PDF (od " + rtl::FloatToStr(micronToMm(kMinPaperMicron)) +
+             u" do " + rtl::FloatToStr(micronToMm(kMaxPaperMicron)) + u" mm w każdym kierunku)")
+                .view());
     detail::PdfState &s = *m_s;
     s.syncSlots(fonts);
     s.content.clear();

@@ -127,6 +127,7 @@ void ReportGenerator::closePipelines()
 
 void ReportGenerator::generate(TppDevice *device, const std::function<bool()> &cancelled)
 {
+    CheckPageLimits(m_report);
     TppPrintState &state = m_report.PrintState();
     state = TppPrintState();
     state.printing = true;

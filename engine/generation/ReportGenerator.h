@@ -54,6 +54,11 @@ RTL_DECLARE_EXCEPTION(EPrintError, rtl::Exception);
 // The engine's text for a pipeline that cannot be opened.
 extern const char16_t *const kPipelineNotOpenedText;
 
+// EPrintError naming what and which value when a length or size of the report is outside
+// what a page can hold (kMaxPaperMicron), or its margins leave no room on the paper. Every
+// generation checks this first.
+void CheckPageLimits(const TppReport &report);
+
 // Opens a pipeline for a generation (see the top of this file); errors as EPrintError.
 void openPipelineForGeneration(TppDataPipeline *pipeline);
 

@@ -166,7 +166,16 @@ FontMetrics::FontMetrics(std::shared_ptr<const TrueTypeFont> font, double size)
 
 Micron FontMetrics::unitsToMicron(int64_t units) const
 {
-    return Micron(std::llround(double(units) * m_unitScale));
+    // A long text in a large font can be wider than a Micron counts: it saturates, far
+    // beyond any page (a text that wide is cut at its box anyway), and the few lengths
+    // layout adds to a width then still stay inside a Micron.
+    constexpr double kSaturated = double(1 << 30);
+    const double micron = double(units) * m_unitScale;
+    if (!(micron < kSaturated))
+        return Micron(1 << 30);
+    if (!(micron > -kSaturated))
+        return -Micron(1 << 30);
+    return Micron(std::llround(micron));
 }
 
 const std::string &FontMetrics::fontFile() const

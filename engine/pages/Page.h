@@ -23,6 +23,14 @@ namespace engine
 
 // Lengths in micrometres; 1 mm = 1000.
 using Micron = int32_t;
+
+// What a page can hold. A PDF 1.x page is 3 to 14,400 units of 1/72 inch in each direction
+// (14,400 units are 200 inches); no length of a page, a margin, a band or a component goes
+// beyond the largest one, which also keeps the sums generation makes of a few such lengths
+// far inside a Micron.
+constexpr Micron kMinPaperMicron = 1059;    // 3/72 inch, rounded up
+constexpr Micron kMaxPaperMicron = 5080000; // 200 inches
+constexpr double kMaxFontPoints = 14400;    // a letter as high as the highest page
 constexpr Micron mmToMicron(double mm)
 {
     return Micron(mm * 1000.0 + (mm >= 0 ? 0.5 : -0.5));

@@ -11,6 +11,7 @@
 #include "engine/report/TppReport.h"
 #include "engine/report/TppRichText.h"
 #include "engine/report/TppShape.h"
+#include "engine/streaming/PropertyTypes.h"
 #include "engine/report/TppSubReport.h"
 #include "engine/report/TppSystemVariable.h"
 #include "engine/report/TppVariable.h"
@@ -55,6 +56,29 @@ void RegisterReportClasses()
     RegisterComponent<TppDBCalc>(kData, 4, rtl::String(u"Obliczenie z bazy"));
     RegisterComponent<TppDBImage>(kData, 5, rtl::String(u"Obraz z bazy"));
     RegisterComponent<TppDBBarCode>(kData, 6, rtl::String(u"Kod kreskowy z bazy"));
+
+    // What a template may give the lengths and sizes (see kMaxPaperMicron): a value no page
+    // can hold is a bad value of its property when the template is read.
+    constexpr double kPage = kMaxPaperMicron;
+    const KxClassDescriptor *setup = TppPrinterSetup::staticClass();
+    RegisterValueRange(setup, u"mmPaperWidth", kMinPaperMicron, kPage);
+    RegisterValueRange(setup, u"mmPaperHeight", kMinPaperMicron, kPage);
+    for (const char16_t *margin : {u"mmMarginTop", u"mmMarginBottom", u"mmMarginLeft",
+                                   u"mmMarginRight"})
+        RegisterValueRange(setup, margin, 0, kPage);
+    RegisterValueRange(TppBand::staticClass(), u"mmHeight", 0, kPage);
+    RegisterValueRange(TppBand::staticClass(), u"mmBottomOffset", 0, kPage);
+    const KxClassDescriptor *component = TppComponent::staticClass();
+    RegisterValueRange(component, u"mmLeft", -kPage, kPage);
+    RegisterValueRange(component, u"mmTop", -kPage, kPage);
+    RegisterValueRange(component, u"mmWidth", 0, kPage);
+    RegisterValueRange(component, u"mmHeight", 0, kPage);
+    RegisterValueRange(TppCustomMemo::staticClass(), u"mmLeading", -kPage, kPage);
+    RegisterValueRange(TppShape::staticClass(), u"mmPenWidth", 0, kPage);
+    RegisterValueRange(TppLine::staticClass(), u"Weight", 0, kMaxFontPoints);
+    RegisterValueRange(TppFont::staticClass(), u"Size", 0, kMaxFontPoints);
+    RegisterValueRange(TppFont::staticClass(), u"Style", 0,
+                       fsBold | fsItalic | fsUnderline | fsStrikeOut);
 }
 
 namespace detail

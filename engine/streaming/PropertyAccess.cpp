@@ -3,10 +3,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/streaming/PropertyTypes.h"
 #include "rtl/ansistring.h"
 #include "rtl/casemap.h"
+#include "rtl/numconv.h"
 #include "rtl/variant.h"
 
 namespace engine::detail
@@ -227,6 +229,35 @@ rtl::String ordinalOf(const KxClassDescriptor *cls, const KxPropertyInfo &p, con
     return kBadType;
 }
 
+rtl::String numberText(long double x)
+{
+    return rtl::FloatToStr(double(x));
+}
+
+// What is wrong with a number for the property: outside its registered range, not finite, or
+// (an ordinal) no identifier of its enumeration or bits beyond the elements of its set. Empty
+// when it is acceptable.
+rtl::String outsideOf(const KxClassDescriptor *cls, const KxPropertyInfo &p, long double x,
+                      bool ordinal)
+{
+    if (!std::isfinite(x))
+        return u"wartość nie jest liczbą skończoną";
+    double lo, hi;
+    if (ValueRangeOf(cls, p.name, lo, hi) && (x < lo || x > hi))
+        return u"wartość " + numberText(x) + u" spoza zakresu " + numberText(lo) + u".." +
+               numberText(hi);
+    if (!ordinal)
+        return {};
+    if (const auto *names = EnumNamesOf(cls, p.name))
+        if (x < 0 || x >= (long double)names->size())
+            return u"wartość " + numberText(x) + u" spoza zakresu 0.." +
+                   rtl::IntToStr(int64_t(names->size()) - 1);
+    if (const auto *names = SetNamesOf(cls, p.name))
+        if (names->size() < 32 && (uint32_t(int64_t(x)) >> names->size()) != 0)
+            return u"zbiór zawiera elementy spoza typu (wartość " + numberText(x) + u")";
+    return {};
+}
+
 } // namespace
 
 bool isScalarKind(int32_t kind)
@@ -383,6 +414,9 @@ rtl::String setValue(rtl::TObject *obj, const KxPropertyInfo &p, const Value &v)
         rtl::String err = ordinalOf(cls, p, v, ord);
         if (!err.isEmpty())
             return err;
+        err = outsideOf(cls, p, (long double)ord, true);
+        if (!err.isEmpty())
+            return err;
         if (p.kind == kxtByte) {
             if (ord < 0 || ord > 255)
                 return u"wartość poza zakresem";
@@ -397,6 +431,8 @@ rtl::String setValue(rtl::TObject *obj, const KxPropertyInfo &p, const Value &v)
     case kxtInt64:
         if (!isInt(v))
             return kBadType;
+        if (rtl::String err = outsideOf(cls, p, (long double)v.i, false); !err.isEmpty())
+            return err;
         n.as<int64_t>() = v.i;
         break;
     case kxtBoolean:
@@ -419,6 +455,10 @@ rtl::String setValue(rtl::TObject *obj, const KxPropertyInfo &p, const Value &v)
         long double x;
         if (!numberOf(v, x))
             return kBadType;
+        if (rtl::String err = outsideOf(cls, p, x, false); !err.isEmpty())
+            return err;
+        if (p.kind == kxtDouble && std::fabs(x) > std::numeric_limits<double>::max())
+            return u"wartość " + numberText(x) + u" spoza zakresu liczby zmiennoprzecinkowej";
         if (p.kind == kxtExtended)
             n.as<long double>() = x;
         else
@@ -433,6 +473,8 @@ rtl::String setValue(rtl::TObject *obj, const KxPropertyInfo &p, const Value &v)
         long double x;
         if (!numberOf(v, x))
             return kBadType;
+        if (rtl::String err = outsideOf(cls, p, x, false); !err.isEmpty())
+            return err;
         long double units = std::nearbyint(x * 10000.0L);
         if (!(units > -9.2e18L && units < 9.2e18L))
             return u"wartość poza zakresem";

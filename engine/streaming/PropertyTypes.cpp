@@ -17,6 +17,8 @@ struct Info {
     bool isSet = false;
     bool hasEnum = false;
     bool notStored = false;
+    bool hasRange = false;
+    double lo = 0, hi = 0;
 };
 
 struct Key {
@@ -75,6 +77,15 @@ void RegisterNotStored(const KxClassDescriptor *cls, std::u16string_view propert
     table()[keyOf(cls, property)].notStored = true;
 }
 
+void RegisterValueRange(const KxClassDescriptor *cls, std::u16string_view property, double lo,
+                        double hi)
+{
+    Info &i = table()[keyOf(cls, property)];
+    i.hasRange = true;
+    i.lo = lo;
+    i.hi = hi;
+}
+
 void UnregisterPropertyTypes(const KxClassDescriptor *cls)
 {
     auto &t = table();
@@ -100,6 +111,18 @@ bool IsPropertyStored(const KxClassDescriptor *cls, std::u16string_view property
 {
     const Info *i = lookup(cls, property);
     return !(i && i->notStored);
+}
+
+bool ValueRangeOf(const KxClassDescriptor *cls, std::u16string_view property, double &lo,
+                  double &hi)
+{
+    // The nearest class that registers anything for the property decides, as for the rest.
+    const Info *i = lookup(cls, property);
+    if (!i || !i->hasRange)
+        return false;
+    lo = i->lo;
+    hi = i->hi;
+    return true;
 }
 
 } // namespace engine

@@ -36,6 +36,10 @@ void RegisterSetNames(const KxClassDescriptor *cls, std::u16string_view property
                       std::vector<rtl::String> names);
 // A published property that templates never carry (computed, or saved through another one).
 void RegisterNotStored(const KxClassDescriptor *cls, std::u16string_view property);
+// The values a numeric property accepts from a template, both ends included: a length no page
+// can hold, say. A value outside is a bad value of the property when the template is read.
+void RegisterValueRange(const KxClassDescriptor *cls, std::u16string_view property, double lo,
+                        double hi);
 // Forgets everything registered for a class (library unload).
 void UnregisterPropertyTypes(const KxClassDescriptor *cls);
 
@@ -45,6 +49,9 @@ const std::vector<rtl::String> *EnumNamesOf(const KxClassDescriptor *cls,
 const std::vector<rtl::String> *SetNamesOf(const KxClassDescriptor *cls,
                                            std::u16string_view property);
 bool IsPropertyStored(const KxClassDescriptor *cls, std::u16string_view property);
+// False when no range is registered along the class chain.
+bool ValueRangeOf(const KxClassDescriptor *cls, std::u16string_view property, double &lo,
+                  double &hi);
 
 // An object-typed property whose object streams itself as one block of bytes (a picture,
 // rich text). The owner's getter returns the object; reading fills the same object.
