@@ -14,7 +14,7 @@ namespace rtl
 namespace
 {
 
-// Below 2^63 in magnitude: what an int64_t holds (the bound itself is just outside).
+// 2^63: an int64_t holds -2^63 up to just below 2^63.
 constexpr double kInt64Bound = 9223372036854775808.0;
 
 [[noreturn]] void outOfRange(double v, const char16_t *what)
@@ -26,7 +26,7 @@ constexpr double kInt64Bound = 9223372036854775808.0;
 
 int64_t roundBankers(double v)
 {
-    if (!(v > -kInt64Bound && v < kInt64Bound))
+    if (!(v >= -kInt64Bound && v < kInt64Bound))
         outOfRange(v, u"liczby całkowitej");
     // Explicit rather than nearbyint: the result must not depend on the FPU rounding mode.
     double f = std::floor(v);
@@ -39,7 +39,7 @@ int64_t roundBankers(double v)
 Currency Currency::fromDouble(double v)
 {
     const double units = v * double(Scale);
-    if (!(units > -kInt64Bound && units < kInt64Bound))
+    if (!(units >= -kInt64Bound && units < kInt64Bound))
         outOfRange(v, u"typu walutowego");
     return Currency{roundBankers(units)};
 }

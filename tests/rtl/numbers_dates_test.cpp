@@ -376,3 +376,95 @@ TEST_F(PolishFormats, ThreadLocaleReinstallsPolishSettings)
     EXPECT_EQ(FormatSettings().LongDayNames[1].utf8(), "poniedziałek");
     EXPECT_EQ(FormatSettings().ShortMonthNames[11].utf8(), "gru");
 }
+
+// Pictures of every shape with values of every size: placeholders after an exponent (they once
+// read digits past the integer part), a second exponent, an exponent at the very end, long
+// runs of placeholders, sections. What shows is the number's own text, nothing from elsewhere.
+TEST_F(PolishFormats, PicturesOfAnyShapeStayInsideTheirDigits)
+{
+    struct Case {
+        const char16_t *picture;
+        double value;
+        const char *expected;
+    } cases[] = {
+        {u"0e+0#000000000000000", 1234.5, "1e+3"},
+        {u"0e+0#000000000000000", -0.00042, "-4e-4"},
+        {u"0.00E+00 'zł'#.#", 12345, "1,23E+04 zł"},
+        {u"0E+0E+0", 5, "5E+0E+"}, // a second exponent is text; its zero no placeholder
+        {u"0E+", 50, "5E+1"},
+        {u"#E-0;(#E-0)", -0.5, "(5E-1)"},
+        {u"0.0E+0000000", 1e-300, "1,0E-0300"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(FormatFloat(c.picture, c.value).utf8(), nb(c.expected))
+            << String(c.picture).utf8() << " " << c.value;
+    }
+    // Shapes without a fixed expectation: every character shown is a digit, a sign, a
+    // separator or a character of the picture.
+    const std::u16string longRun(2000, u'0');
+    const std::u16string pictures[] = {
+        u"0e+0#000000000000000", u"#,##0.00e-00#,#.#0", longRun, u"0." + longRun,
+        longRun + u"E+0" + longRun, u"0E+0;" + longRun + u";0.0E-0", u"'E+'0\"e-\"#E+",
+        u"#.#.#,#E+0.0",
+    };
+    const double values[] = {0, 1, -1, 0.5, 123456789.125, -1e17, 9.99e17, 1e-300, 4.9e-324};
+    for (const std::u16string &picture : pictures)
+        for (double v : values) {
+            const String shown = FormatFloat(picture, v);
+            const String curr = FormatCurr(picture, Currency::fromUnits(int64_t(v * 1e4) % 1000000));
+            for (const String &s : {shown, curr})
+                for (char16_t ch : s.view())
+                    ASSERT_TRUE((ch >= u'0' && ch <= u'9') || ch == u'-' || ch == u'+' ||
+                                ch == u',' || ch == u'\u00A0' || ch == u'E' ||
+                                picture.find(ch) != std::u16string::npos)
+                        << String(picture.substr(0, 40)).utf8() << " " << v << ": " << s.utf8();
+        }
+}
+
+// A value outside the calendar (before the year 1, after 9999, far beyond any integer, not a
+// number) has no date: it shows as the day outside the calendar, 0000-00-00, at every size.
+TEST_F(PolishFormats, DatesOutsideTheCalendarShowAsNoDayAtAnySize)
+{
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    for (double v : {1e300, -1e300, nan, inf, -inf, 3e6, 1e12, -700000.0, 2958466.0}) {
+        EXPECT_EQ(FormatDateTime(u"yyyy-mm-dd hh:nn:ss", v).utf8(), "0000-00-00 00:00:00") << v;
+        int y = -1, m = -1, d = -1;
+        DecodeDate(v, y, m, d);
+        EXPECT_EQ((std::vector<int>{y, m, d}), (std::vector<int>{0, 0, 0})) << v;
+    }
+    EXPECT_EQ(FormatDateTime(u"yyyy-mm-dd", EncodeDate(9999, 12, 31)).utf8(), "9999-12-31");
+    EXPECT_EQ(FormatDateTime(u"yyyy-mm-dd", EncodeDate(1, 1, 1)).utf8(), "0001-01-01");
+    // Months counted past the calendar are an encode error, not an overflow.
+    EXPECT_THROW(IncMonth(EncodeDate(2024, 1, 1), 2147483647), EConvertError);
+    EXPECT_THROW(IncMonth(EncodeDate(2024, 1, 1), -2147483647 - 1), EConvertError);
+    EXPECT_THROW(IncYear(EncodeDate(2024, 1, 1), 400000000), EConvertError);
+    EXPECT_EQ(IncMonth(EncodeDate(2024, 1, 31), 12 * 7975 + 11), EncodeDate(9999, 12, 31));
+}
+
+// Floating point into an integer or currency: a value the type cannot hold is a conversion
+// error naming the value, never an undefined conversion.
+TEST_F(PolishFormats, FloatingPointIntoIntegersAndCurrencyIsChecked)
+{
+    const double nan = std::nan("");
+    for (double v : {nan, HUGE_VAL, -HUGE_VAL, 1e300, 922337203685477.6, -922337203685478.0}) {
+        EXPECT_THROW(Currency::fromDouble(v), EConvertError) << v;
+    }
+    EXPECT_EQ(errorOf([] { Currency::fromDouble(1e300); }),
+              "Wartość 1E300 nie mieści się w zakresie typu walutowego");
+    EXPECT_GT(Currency::fromDouble(922337203685477.0).units, 9223372036854000000);
+    EXPECT_EQ(Currency::fromDouble(-12.34565).units, -123456);
+    for (double v : {nan, 9223372036854775808.0, -1e19})
+        EXPECT_THROW(roundBankers(v), EConvertError) << v;
+    EXPECT_EQ(roundBankers(-9223372036854775808.0), INT64_MIN);
+    EXPECT_EQ(roundBankers(2.5), 2);
+
+    Currency c;
+    EXPECT_FALSE(TryStrToCurr(u"1e99999999999", c)) << "an exponent no int holds is too large";
+    ASSERT_TRUE(TryStrToCurr(u"1e-99999999999", c));
+    EXPECT_EQ(c.units, 0);
+    ASSERT_TRUE(TryStrToCurr(u"0000000000000000000000001,5", c));
+    EXPECT_EQ(c.units, 15000) << "leading zeros take no digit positions";
+    ASSERT_TRUE(TryStrToCurr(u"000,05", c));
+    EXPECT_EQ(c.units, 500);
+    EXPECT_FALSE(TryStrToCurr(u"1e15", c));
+}

@@ -115,4 +115,33 @@ TEST_F(DisplayFormatTest, DatesAndOtherValues)
     EXPECT_TRUE(g_places.empty());
 }
 
+// Values no conversion of their type holds: a date far outside the calendar shows as the day
+// outside it, a currency or number that is not finite or too large as its own text; no
+// undefined conversion on the way (the sanitizer build runs this).
+TEST_F(DisplayFormatTest, ValuesOutsideTheirTypePrintAsADefinedText)
+{
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    struct Case {
+        const char16_t *format;
+        rtl::Variant value;
+        TppDataType type;
+        std::u16string expected;
+    } cases[] = {
+        {u"yyyy-mm-dd", rtl::Variant(1e300), dtDate, u"0000-00-00"},
+        {u"yyyy-mm-dd", rtl::Variant::fromDate(1e300), dtDate, u"0000-00-00"},
+        {u"yyyy-mm-dd", rtl::Variant::fromDate(nan), dtDateTime, u"0000-00-00"},
+        {u"", rtl::Variant::fromDate(-inf), dtDate, u"0000-00-00"},
+        {u"#,##0.00", rtl::Variant(nan), dtCurrency, u"NAN"},
+        {u"", rtl::Variant(inf), dtCurrency, u"INF"},
+        {u"#,##0.00", rtl::Variant(1e300), dtCurrency, u"1E300"},
+        {u"$0.00", rtl::Variant(nan), dtDouble, u"NAN"},
+        {u"0.00", rtl::Variant(-inf), dtDouble, u"-INF"},
+        {u"", rtl::Variant(nan), dtInteger, u"NAN"},
+        {u"0", rtl::Variant(1e300), dtLargeInt, u"1E300"},
+    };
+    for (auto &c : cases)
+        EXPECT_EQ(FormatValue(c.format, c.value, c.type).view(), c.expected)
+            << rtl::String(c.format).utf8() << " " << rtl::VarToStr(c.value).utf8();
+}
+
 } // namespace

@@ -1,0 +1,384 @@
+// Templates and reports with values outside what their types and a page can hold: read
+// errors naming the property, print errors naming what is wrong, and nothing undefined on the
+// way (the sanitizer build runs these too). The templates under repro/ are inputs that once
+// crashed, overflowed or printed stack bytes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "engine/data/TppMemoryPipeline.h"
+#include "engine/devices/TppDevice.h"
+#include "engine/generation/ReportGenerator.h"
+#include "engine/report/TppAutoSearchField.h"
+#include "engine/report/TppBarCode.h"
+#include "engine/report/TppDBCalc.h"
+#include "engine/report/TppDBText.h"
+#include "engine/report/TppLabel.h"
+#include "engine/report/TppMemo.h"
+#include "engine/report/TppReport.h"
+#include "engine/report/TppShape.h"
+#include "engine/report/TppSubReport.h"
+#include "engine/report/TppSystemVariable.h"
+#include "engine/report/TppVariable.h"
+#include "engine/streaming/PropertyAccess.h"
+#include "engine/streaming/PropertyTypes.h"
+#include "engine/streaming/TemplateStream.h"
+#include "engine/streaming/TemplateText.h"
+#include "rtl/streams.h"
+
+using namespace engine;
+
+namespace
+{
+
+const std::filesystem::path kRepro = std::filesystem::path(__FILE__).parent_path() / "repro";
+
+std::string fileText(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class PagesKept : public TppDevice
+{
+  public:
+    PagesKept() : TppDevice(nullptr) {}
+    void ReceivePage(const Page &page) override
+    {
+        TppDevice::ReceivePage(page);
+        pages.push_back(page);
+    }
+    rtl::String DeviceType() const override { return rtl::String(u"Kept"); }
+    std::vector<Page> pages;
+};
+
+// A report read from a template in the text form, its "plDane" the pipeline given.
+struct ReadReport {
+    TppReport report{nullptr};
+    TppMemoryPipeline data{nullptr};
+    int resolver;
+
+    ReadReport()
+    {
+        RegisterReportClasses();
+        data.SetName(rtl::String(u"plDane"));
+        resolver = AddReferenceResolver([this](std::u16string_view name) -> rtl::TComponent * {
+            return name == u"plDane" ? &data : nullptr;
+        });
+        report.SetShowPrintDialog(false);
+        report.SetShowCancelDialog(false);
+    }
+    ~ReadReport() { RemoveReferenceResolver(resolver); }
+
+    // The reader's error text; empty when the template read.
+    std::string read(const std::string &text)
+    {
+        rtl::TMemoryStream in, binary;
+        in.WriteBuffer(text.data(), int64_t(text.size()));
+        in.SetPosition(0);
+        TextToBinary(in, binary);
+        binary.SetPosition(0);
+        try {
+            ReadComponent(binary, &report, rtl::String(u"T"));
+        } catch (const rtl::EReadError &e) {
+            return e.Message().utf8();
+        }
+        return {};
+    }
+
+    std::vector<Page> print()
+    {
+        PagesKept device;
+        report.PrintToDevice(&device);
+        return device.pages;
+    }
+};
+
+std::string printError(TppReport &report)
+{
+    PagesKept device;
+    try {
+        report.PrintToDevice(&device);
+    } catch (const EPrintError &e) {
+        return e.Message().utf8();
+    }
+    return {};
+}
+
+} // namespace
+
+// ---- the reproducers ------------------------------------------------------------------------
+
+TEST(Reproducers, ValuesNoPageOrTypeHoldsAreReadErrorsOfTheirProperty)
+{
+    struct Case {
+        const char *file;
+        std::vector<std::string> named; // in the reader's message
+    } cases[] = {
+        {"enum-out-of-range.txt", {"SearchOperator", "99", "0..13"}},
+        {"margins-max.txt", {"PrinterSetup.mmMarginTop", "2147483647", "0..5080000"}},
+        {"band-height-max.txt", {"mmHeight", "2147483647"}},
+        {"font-size-max.txt", {"lblT", "Font.Size", "1E308"}},
+    };
+    for (const Case &c : cases) {
+        ReadReport r;
+        const std::string error = r.read(fileText(kRepro / c.file));
+        ASSERT_FALSE(error.empty()) << c.file;
+        EXPECT_NE(error.find("Szablon \"T\""), std::string::npos) << error;
+        for (const std::string &part : c.named)
+            EXPECT_NE(error.find(part), std::string::npos) << c.file << ": " << error;
+    }
+}
+
+TEST(Reproducers, DamagedStoredTemplatesFailWithTheOffset)
+{
+    for (const char *file : {"empty-template.bin", "truncated-template.bin"}) {
+        const std::string bytes = fileText(kRepro / file);
+        rtl::TMemoryStream in;
+        in.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+        in.SetPosition(0);
+        TppReport report(nullptr);
+        try {
+            ReadComponent(in, &report, rtl::String(u"T"));
+            ADD_FAILURE() << file << " read";
+        } catch (const rtl::EReadError &e) {
+            EXPECT_NE(e.Message().utf8().find("Szablon \"T\""), std::string::npos)
+                << e.Message().utf8();
+        }
+    }
+}
+
+// The picture "0e+0#000000000000000": placeholders after the exponent once read digits past
+// the end of the integer part and printed whatever followed it in memory.
+TEST(Reproducers, PictureWithPlaceholdersAfterTheExponentPrintsTheMantissaAndExponentOnly)
+{
+    ReadReport r;
+    r.data.AddField(rtl::String(u"NUMER"), dtString);
+    r.data.AddField(rtl::String(u"DATA_WYSTAWIENIA"), dtDate);
+    r.data.AddField(rtl::String(u"KONTRAHENT"), dtString);
+    r.data.AddField(rtl::String(u"WARTOSC_BRUTTO"), dtDouble);
+    const double values[] = {1234.5, 5e10, -98765, 0};
+    for (double v : values)
+        r.data.AddRow({rtl::Variant(rtl::String(u"FV")), rtl::Variant::fromDate(45000),
+                       rtl::Variant(rtl::String(u"Firma")), rtl::Variant(v)});
+    ASSERT_EQ(r.read(fileText(kRepro / "picture-after-exponent.txt")), "");
+    const std::vector<Page> pages = r.print();
+    ASSERT_EQ(pages.size(), 1u);
+    std::vector<std::string> shown;
+    for (const DrawCommand &c : pages[0].commands)
+        if (auto *t = std::get_if<TextCmd>(&c); t && t->x == 6350 + 161000)
+            shown.push_back(t->text.utf8());
+    EXPECT_EQ(shown, (std::vector<std::string>{"Brutto", "1e+3", "5e+10", "-1e+5", "0e+0"}));
+}
+
+// ---- a table of values per property kind ----------------------------------------------------
+
+TEST(TemplateLimits, OutOfRangeValuesAreReadErrorsNamingThePropertyAndValue)
+{
+    struct Case {
+        const char *where; // "report", "band" or a component class
+        const char *line;
+        bool refused;
+        const char *named; // a part of the message besides the property name
+    } cases[] = {
+        {"report", "PrinterSetup.mmPaperWidth = 1000", true, "1059..5080000"},
+        {"report", "PrinterSetup.mmPaperWidth = 1059", false, ""},
+        {"report", "PrinterSetup.mmPaperHeight = 5080001", true, "5080001"},
+        {"report", "PrinterSetup.mmPaperHeight = 5080000", false, ""},
+        {"report", "PrinterSetup.mmMarginLeft = -1", true, "-1"},
+        {"report", "PrinterSetup.mmMarginBottom = 5080000", false, ""},
+        {"report", "PrinterSetup.Orientation = 2", true, "0..1"},
+        {"report", "PrinterSetup.Duplex = 3", true, "0..2"},
+        {"report", "Units = 5", true, "0..4"},
+        {"report", "Units = 4", false, ""},
+        {"band", "mmHeight = -1", true, "-1"},
+        {"band", "mmHeight = 5080000", false, ""},
+        {"band", "mmBottomOffset = 5080001", true, "5080001"},
+        {"TppLabel", "mmLeft = -5080001", true, "-5080001"},
+        {"TppLabel", "mmLeft = -5080000", false, ""},
+        {"TppLabel", "mmTop = 2147480000", true, "2147480000"},
+        {"TppLabel", "mmWidth = -1", true, "-1"},
+        {"TppLabel", "mmHeight = 5080001", true, "5080001"},
+        {"TppLabel", "Font.Size = 14401.0", true, "14401"},
+        {"TppLabel", "Font.Size = 14400.0", false, ""},
+        {"TppLabel", "Font.Size = -1.0", true, "-1"},
+        {"TppLabel", "Font.Style = 16", true, "0..15"},
+        {"TppLabel", "Font.Style = 15", false, ""},
+        {"TppLabel", "TextAlignment = 4", true, "0..3"},
+        {"TppLabel", "TextAlignment = -1", true, "-1"},
+        {"TppShape", "Shape = 6", true, "0..5"},
+        {"TppShape", "mmPenWidth = -5", true, "-5"},
+        {"TppLine", "Weight = 14401.0", true, "14401"},
+        {"TppLine", "Position = 4", true, "0..3"},
+        {"TppLine", "PenStyle = 3", true, "0..2"},
+        {"TppMemo", "mmLeading = 5080001", true, "5080001"},
+        {"TppSystemVariable", "VarType = 9", true, "0..8"},
+        {"TppSystemVariable", "VarType = 8", false, ""},
+        {"TppDBCalc", "DBCalcType = 5", true, "0..4"},
+        {"TppBarCode", "BarCodeType = 12", true, "0..11"},
+        {"TppVariable", "DataType = 19", true, "0..18"},
+        {"TppVariable", "DataType = 18", false, ""},
+        {"TppSubReport", "PrintBehavior = 2", true, "0..1"},
+    };
+    for (const Case &c : cases) {
+        const std::string where = c.where;
+        std::string text = "object rptT: TppReport\n";
+        if (where == "report")
+            text += std::string("  ") + c.line + "\n";
+        text += "  object TppDetailBand\n";
+        if (where == "band")
+            text += std::string("    ") + c.line + "\n";
+        text += "    mmHeight = 6000\n";
+        if (where != "report" && where != "band")
+            text += "    object cmpT: " + where + "\n      UserName = 'cmpT'\n      " + c.line +
+                    "\n    end\n";
+        text += "  end\nend\n";
+        ReadReport r;
+        const std::string error = r.read(text);
+        const std::string property = std::string(c.line).substr(0, std::string(c.line).find(' '));
+        if (!c.refused) {
+            EXPECT_EQ(error, "") << c.line;
+            continue;
+        }
+        EXPECT_NE(error.find("właściwość " + property), std::string::npos) << c.line << ": " << error;
+        EXPECT_NE(error.find(c.named), std::string::npos) << c.line << ": " << error;
+    }
+}
+
+// Every enumeration property of the report classes refuses an ordinal outside its type, not
+// only the ones the table above names: one published without a stated range would take any.
+TEST(TemplateLimits, EveryEnumerationPropertyRefusesAnOrdinalOutsideItsType)
+{
+    TppReport report(nullptr);
+    TppMemoryPipeline data(nullptr);
+    report.SetDataPipeline(&data);
+    auto *detail = report.EnsureBand<TppDetailBand>();
+    std::vector<rtl::TObject *> objects{&report, report.PrinterSetup(), detail, &data,
+                                        report.OutlineSettings(), report.PreviewFormSettings()};
+    objects.push_back(report.AutoSearchFields()->Add(rtl::String(u"T"), rtl::String(u"F"),
+                                                     dtString, soEqual));
+    objects.push_back(report.AddGroup(rtl::String(u"x")));
+    objects.push_back(detail->Add<TppLabel>());
+    objects.push_back(detail->Add<TppDBText>());
+    objects.push_back(detail->Add<TppMemo>());
+    objects.push_back(detail->Add<TppShape>());
+    objects.push_back(detail->Add<TppLine>());
+    objects.push_back(detail->Add<TppSystemVariable>());
+    objects.push_back(detail->Add<TppVariable>());
+    objects.push_back(detail->Add<TppDBCalc>());
+    objects.push_back(detail->Add<TppBarCode>());
+    objects.push_back(detail->Add<TppSubReport>());
+    objects.push_back(data.AddField(rtl::String(u"f"), dtString));
+    int checked = 0;
+    for (rtl::TObject *obj : objects) {
+        for (const KxPropertyInfo *p : detail::publishedProperties(obj->ClassType())) {
+            if (p->kind != kxtEnum || !p->set)
+                continue;
+            for (int64_t ord : {int64_t(-1), int64_t(1000)}) {
+                rtl::String error;
+                try {
+                    error = detail::setValue(obj, *p, detail::Value::ofInt(ord));
+                } catch (const rtl::Exception &e) {
+                    error = e.Message();
+                }
+                EXPECT_FALSE(error.isEmpty())
+                    << obj->ClassName().utf8() << "." << rtl::String(p->name).utf8() << " = "
+                    << ord;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// ---- reports built in code ------------------------------------------------------------------
+
+TEST(PageLimits, ReportsBuiltInCodeAreCheckedBeforeAPrint)
+{
+    struct Case {
+        const char *why;
+        std::function<void(TppReport &, TppDetailBand *, TppLabel *)> shape;
+        std::vector<std::string> named;
+    } cases[] = {
+        {"paper of 1 µm",
+         [](TppReport &r, TppDetailBand *, TppLabel *) { r.PrinterSetup()->SetmmPaperWidth(1); },
+         {"papier", "0,001 mm"}},
+        {"paper beyond a PDF page",
+         [](TppReport &r, TppDetailBand *, TppLabel *) {
+             r.PrinterSetup()->SetmmPaperHeight(5080001);
+         },
+         {"papier", "5080,001 mm"}},
+        {"margins wider than the paper",
+         [](TppReport &r, TppDetailBand *, TppLabel *) {
+             r.PrinterSetup()->SetmmMarginLeft(150000);
+             r.PrinterSetup()->SetmmMarginRight(60000);
+         },
+         {"lewy 150 mm", "prawy 60 mm", "210 mm"}},
+        {"margins of the largest int",
+         [](TppReport &r, TppDetailBand *, TppLabel *) {
+             r.PrinterSetup()->SetmmMarginTop(2147483647);
+             r.PrinterSetup()->SetmmMarginBottom(2147483647);
+         },
+         {"górny 2147483,647 mm"}},
+        {"band of the largest int",
+         [](TppReport &, TppDetailBand *d, TppLabel *) { d->SetmmHeight(2147483647); },
+         {"TppDetailBand", "mmHeight = 2147483,647 mm"}},
+        {"component far below its band",
+         [](TppReport &, TppDetailBand *, TppLabel *l) { l->SetmmTop(2147480000); },
+         {"lblX", "mmTop"}},
+        {"font beyond the highest page",
+         [](TppReport &, TppDetailBand *, TppLabel *l) { l->Font()->SetSize(1e308); },
+         {"lblX", "Font.Size = 1E308"}},
+    };
+    for (const Case &c : cases) {
+        TppReport report(nullptr);
+        report.SetName(rtl::String(u"rptX"));
+        auto *detail = report.EnsureBand<TppDetailBand>();
+        detail->SetmmHeight(5000);
+        auto *label = detail->Add<TppLabel>();
+        label->SetName(rtl::String(u"lblX"));
+        label->SetCaption(rtl::String(u"x"));
+        c.shape(report, detail, label);
+        const std::string error = printError(report);
+        ASSERT_FALSE(error.empty()) << c.why;
+        EXPECT_NE(error.find("Raport \"rptX\""), std::string::npos) << error;
+        for (const std::string &part : c.named)
+            EXPECT_NE(error.find(part), std::string::npos) << c.why << ": " << error;
+    }
+}
+
+// The largest page, a band and a font as large as a page holds: a PDF of that size, texts
+// included, and nothing overflows on the way (a long text that high is wider than a Micron).
+TEST(PageLimits, TheLargestPageAndLengthsPrintToPdf)
+{
+    TppReport report(nullptr);
+    report.SetShowPrintDialog(false);
+    report.SetShowCancelDialog(false);
+    report.PrinterSetup()->SetmmPaperWidth(kMaxPaperMicron);
+    report.PrinterSetup()->SetmmPaperHeight(kMaxPaperMicron);
+    auto *detail = report.EnsureBand<TppDetailBand>();
+    detail->SetmmHeight(kMaxPaperMicron - 20000);
+    for (TppTextAlignment align : {taLeftJustified, taRightJustified, taCentered}) {
+        auto *label = detail->Add<TppLabel>();
+        label->SetCaption(rtl::String(u"Wielki napis, bardzo długi, w największej czcionce"));
+        label->SetBounds(0, 0, 5000, 5000);
+        label->SetTextAlignment(align);
+        label->Font()->SetSize(kMaxFontPoints);
+        label->Font()->SetStyle(fsUnderline | fsStrikeOut);
+    }
+    const std::string pdf = (std::filesystem::temp_directory_path() / "kxrb_limits_max.pdf").string();
+    std::filesystem::remove(pdf);
+    report.SetDeviceType(rtl::String(u"PDF"));
+    report.SetTextFileName(rtl::String::fromUtf8(pdf));
+    report.Print();
+    const std::string bytes = fileText(pdf);
+    std::filesystem::remove(pdf);
+    EXPECT_NE(bytes.find("/MediaBox [0 0 14400 14400]"), std::string::npos);
+}
