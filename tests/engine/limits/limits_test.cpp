@@ -36,11 +36,12 @@ using namespace engine;
 namespace
 {
 
-const std::filesystem::path kRepro = std::filesystem::path(__FILE__).parent_path() / "repro";
+const std::filesystem::path kRepro = KXRB_LIMITS_REPRO_DIR;
 
 std::string fileText(const std::filesystem::path &path)
 {
     std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << "cannot open " << path;
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
