@@ -3,6 +3,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <unordered_map>
@@ -193,7 +194,10 @@ const FontMetrics &FontMetrics::of(const FontSpec &spec)
     if (const FontMetrics *recent = detail::recentFont(spec))
         return *recent;
     uint8_t style = spec.style & (fsBold | fsItalic);
-    double size = spec.size > 0 ? spec.size : 10.0;
+    // A spec may come from anywhere (a page read from an archive): a size no page shows is
+    // measured at the nearest one a page can, one that is not a number at the default.
+    const double size =
+        spec.size > 0 ? std::clamp(spec.size, kMinFontPoints, kMaxFontPoints) : 10.0;
     detail::Key key{spec.name.str(), size, style};
     const FontMetrics *found = nullptr;
     {

@@ -31,9 +31,25 @@ using Micron = int32_t;
 constexpr Micron kMinPaperMicron = 1059;    // 3/72 inch, rounded up
 constexpr Micron kMaxPaperMicron = 5080000; // 200 inches
 constexpr double kMaxFontPoints = 14400;    // a letter as high as the highest page
+constexpr double kMinFontPoints = 0.1;      // below it no text can be read (nor measured)
+// The tallest a component may grow when its text stretches it (268 m, some 900 pages): beyond
+// it the sums of placing it over pages would leave a Micron.
+constexpr Micron kMaxLaidOutMicron = 1 << 28;
+// Rounded to the micrometre; a length no Micron holds saturates (and is then refused where
+// lengths are checked), one that is not a number is 0.
+constexpr Micron saturatedMicron(double um)
+{
+    if (!(um == um))
+        return 0;
+    if (um >= 2147483647.0)
+        return 2147483647;
+    if (um <= -2147483648.0)
+        return -2147483647 - 1;
+    return Micron(um + (um >= 0 ? 0.5 : -0.5));
+}
 constexpr Micron mmToMicron(double mm)
 {
-    return Micron(mm * 1000.0 + (mm >= 0 ? 0.5 : -0.5));
+    return saturatedMicron(mm * 1000.0);
 }
 constexpr double micronToMm(Micron m)
 {

@@ -36,7 +36,7 @@ double micronToUnits(Micron value, TppUnitType units)
 
 Micron unitsToMicron(double value, TppUnitType units)
 {
-    return Micron(std::lround(value * micronsPer(units)));
+    return saturatedMicron(value * micronsPer(units));
 }
 
 HAlign toHAlign(TppTextAlignment a)

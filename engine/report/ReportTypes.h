@@ -38,7 +38,8 @@ enum TppUnitType : int32_t {
     utMMThousandths = 4,
 };
 
-// Report units <-> micrometres (screen pixels at 96 per inch, printer pixels at 600).
+// Report units <-> micrometres (screen pixels at 96 per inch, printer pixels at 600); a
+// length no Micron holds saturates (see saturatedMicron).
 double micronToUnits(Micron value, TppUnitType units);
 Micron unitsToMicron(double value, TppUnitType units);
 

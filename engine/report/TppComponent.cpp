@@ -4,11 +4,13 @@
 #include <algorithm>
 
 #include "engine/data/TppDataPipeline.h"
+#include "engine/generation/ReportGenerator.h"
 #include "engine/pages/FontMetrics.h"
 #include "engine/report/PropertyHelpers.h"
 #include "engine/report/TppBand.h"
 #include "engine/report/TppCustomReport.h"
 #include "engine/report/TppReport.h"
+#include "rtl/numconv.h"
 #include "rtl/textscan.h"
 
 namespace engine
@@ -284,9 +286,18 @@ Micron TppComponent::layoutText(LayoutContext &ctx, const TppDrawText &cmd)
         width = widest;
     }
     Micron height = cmd.height;
-    const Micron textHeight = Micron(lineCount) * lineHeight;
-    if (cmd.stretch)
-        height = std::max(height, textHeight);
+    // In 64 bits: a long text (a memo of a whole file, say) can be taller than a Micron
+    // counts; laid out that tall its lines could not be placed, so it is a print error.
+    const int64_t textHeight = int64_t(lineCount) * lineHeight;
+    if (cmd.stretch && textHeight > height) {
+        if (textHeight > kMaxLaidOutMicron)
+            throw EPrintError((u"Składnik \"" + UserName() + u"\": tekst (" +
+                               rtl::IntToStr(int64_t(lineCount)) +
+                               u" wierszy) jest wyższy niż " +
+                               rtl::IntToStr(int64_t(kMaxLaidOutMicron / 1000000)) + u" m")
+                                  .view());
+        height = Micron(textHeight);
+    }
     if (!ctx.out)
         return height;
 
@@ -306,10 +317,11 @@ Micron TppComponent::layoutText(LayoutContext &ctx, const TppDrawText &cmd)
     const int32_t font = ctx.fonts ? ctx.fonts->intern(cmd.font) : 0;
     const HAlign align = toHAlign(cmd.alignment);
     for (size_t i = 0; i < lineCount; ++i) {
-        const Micron y = top + Micron(i) * lineHeight;
+        const int64_t y64 = int64_t(top) + int64_t(i) * lineHeight;
         // Lines that do not fit a box that does not stretch are cut (the first always shows).
-        if (i > 0 && y + lineHeight > top + height)
+        if (i > 0 && y64 + lineHeight > int64_t(top) + height)
             break;
+        const Micron y = Micron(y64);
         TextCmd t;
         t.x = cmd.left;
         t.y = y;

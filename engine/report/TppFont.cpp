@@ -23,8 +23,10 @@ void TppFont::SetName(const rtl::String &name)
 
 void TppFont::SetSize(double size)
 {
-    if (size <= 0)
-        size = 1; // a zero size would make every text vanish and every line zero high
+    // A zero size would make every text vanish and every line zero high; so would one too
+    // small to measure (or not a number).
+    if (!(size >= kMinFontPoints))
+        size = 1;
     if (m_spec.size == size)
         return;
     m_spec.size = size;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -382,4 +383,46 @@ TEST(PageLimits, TheLargestPageAndLengthsPrintToPdf)
     const std::string bytes = fileText(pdf);
     std::filesystem::remove(pdf);
     EXPECT_NE(bytes.find("/MediaBox [0 0 14400 14400]"), std::string::npos);
+}
+
+// Texts at the smallest and largest sizes: a size too small to measure is taken as 1 pt (as
+// zero always was), and a stretching text taller than a component may grow is a print error
+// naming the component, not an overflow of its height.
+TEST(PageLimits, TextsOfAnySizeLayOutOrFailClearly)
+{
+    {
+        TppReport report(nullptr);
+        auto *detail = report.EnsureBand<TppDetailBand>();
+        detail->SetmmHeight(20000);
+        auto *memo = detail->Add<TppMemo>();
+        memo->SetBounds(0, 0, 50, 10);
+        memo->SetWordWrap(true);
+        memo->SetStretch(true);
+        memo->SetLinesText(rtl::String(u"drobny tekst, który się zawija\r\nw kilku wierszach"));
+        for (double tiny : {1e-308, 4.9e-324, 0.0, -5.0, std::nan("")}) {
+            memo->Font()->SetSize(tiny);
+            EXPECT_EQ(memo->Font()->Size(), 1.0) << tiny;
+        }
+        PagesKept device;
+        report.PrintToDevice(&device);
+        EXPECT_EQ(device.pages.size(), 1u);
+    }
+    {
+        TppReport report(nullptr);
+        report.SetName(rtl::String(u"rptDuzy"));
+        auto *detail = report.EnsureBand<TppDetailBand>();
+        detail->SetmmHeight(20000);
+        auto *memo = detail->Add<TppMemo>();
+        memo->SetName(rtl::String(u"mmoDuzy"));
+        memo->SetBounds(0, 0, 50, 10);
+        memo->SetStretch(true);
+        memo->Font()->SetSize(kMaxFontPoints);
+        std::u16string lines;
+        for (int i = 0; i < 100; ++i)
+            lines += u"wiersz\r\n";
+        memo->SetLinesText(rtl::String(lines));
+        const std::string error = printError(report);
+        EXPECT_NE(error.find("mmoDuzy"), std::string::npos) << error;
+        EXPECT_NE(error.find("wierszy"), std::string::npos) << error;
+    }
 }
