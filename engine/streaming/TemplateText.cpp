@@ -701,22 +701,27 @@ class TextReader
             v.i = currencyUnits(s);
             return v;
         }
+        // A number its type cannot hold is an error: from_chars then leaves the value as it
+        // was (0), which would read as a different number.
+        auto check = [&](std::from_chars_result r, const char16_t *bad) {
+            if (r.ptr != e)
+                fail(bad);
+            if (r.ec == std::errc::result_out_of_range)
+                fail(u"liczba poza zakresem: " + std::u16string(s.begin(), s.end()));
+        };
         if (isFloat) {
             if (suffix == u'x') {
                 ++m_pos;
                 v.tag = vtExtended;
-                if (std::from_chars(b, e, v.x).ptr != e)
-                    fail(u"nieprawidłowa liczba");
+                check(std::from_chars(b, e, v.x), u"nieprawidłowa liczba");
             } else {
                 v.tag = vtDouble;
-                if (std::from_chars(b, e, v.d).ptr != e)
-                    fail(u"nieprawidłowa liczba");
+                check(std::from_chars(b, e, v.d), u"nieprawidłowa liczba");
             }
             return v;
         }
         int64_t i = 0;
-        if (std::from_chars(b, e, i).ptr != e)
-            fail(u"nieprawidłowa liczba całkowita");
+        check(std::from_chars(b, e, i), u"nieprawidłowa liczba całkowita");
         v = Value::ofInt(i);
         if (suffix == u'_') {
             ++m_pos;

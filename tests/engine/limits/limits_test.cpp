@@ -85,9 +85,9 @@ struct ReadReport {
         rtl::TMemoryStream in, binary;
         in.WriteBuffer(text.data(), int64_t(text.size()));
         in.SetPosition(0);
-        TextToBinary(in, binary);
-        binary.SetPosition(0);
         try {
+            TextToBinary(in, binary);
+            binary.SetPosition(0);
             ReadComponent(binary, &report, rtl::String(u"T"));
         } catch (const rtl::EReadError &e) {
             return e.Message().utf8();
@@ -251,6 +251,28 @@ TEST(TemplateLimits, OutOfRangeValuesAreReadErrorsNamingThePropertyAndValue)
         }
         EXPECT_NE(error.find("właściwość " + property), std::string::npos) << c.line << ": " << error;
         EXPECT_NE(error.find(c.named), std::string::npos) << c.line << ": " << error;
+    }
+}
+
+// Numbers in the text form beyond every type: refused by the text reader or by the property,
+// never read as some other value.
+TEST(TemplateLimits, NumbersBeyondEveryTypeAreRefused)
+{
+    for (const char *value : {"99999999999999999999", "-9223372036854775809", "9223372036854775807",
+                              "1.0E999", "1.0E4932", "1.5E+2147483648", "-1.0E309"}) {
+        for (const char *property : {"mmHeight", "mmBottomOffset"}) {
+            ReadReport r;
+            const std::string error =
+                r.read(std::string("object rptT: TppReport\n  object TppDetailBand\n    ") +
+                       property + " = " + value + "\n  end\nend\n");
+            EXPECT_FALSE(error.empty()) << property << " = " << value;
+        }
+        ReadReport r;
+        const std::string error = r.read(
+            std::string("object rptT: TppReport\n  object TppDetailBand\n    object lblT: "
+                        "TppLabel\n      Font.Size = ") +
+            value + "\n    end\n  end\nend\n");
+        EXPECT_FALSE(error.empty()) << "Font.Size = " << value;
     }
 }
 
