@@ -448,3 +448,96 @@ TEST(PageLimits, TextsOfAnySizeLayOutOrFailClearly)
         EXPECT_NE(error.find("wierszy"), std::string::npos) << error;
     }
 }
+
+// Layouts at the edges of what the limits allow: the smallest and largest paper, bands and
+// components as large as a page, placed at either end, a group kept together, a stretching
+// memo that shifts what follows, a child report of page-sized bands. They print (every page
+// inside the PDF range) without an overflow on the way.
+TEST(PageLimits, LayoutsAtTheEdgesOfTheLimitsPrint)
+{
+    struct Paper {
+        Micron width, height, margin;
+        TppOrientation orientation;
+    } papers[] = {
+        {kMinPaperMicron, kMinPaperMicron + 1, 0, poPortrait},
+        {kMaxPaperMicron, kMaxPaperMicron - 1, 6350, poLandscape},
+        {210000, 297000, 6350, poPortrait},
+    };
+    // A band as high as the largest page takes thousands of the smallest: those print bands
+    // of a few millimetres.
+    const Micron bands[] = {0, 1, 3000, kMaxPaperMicron};
+    for (const Paper &paper : papers)
+        for (Micron band : bands) {
+            if (band > 100 * paper.height)
+                continue;
+            SCOPED_TRACE("paper " + std::to_string(paper.width) + " band " + std::to_string(band));
+            TppReport report(nullptr);
+            TppMemoryPipeline data(nullptr);
+            data.AddField(rtl::String(u"k"), dtString);
+            data.AddField(rtl::String(u"t"), dtString);
+            for (int i = 0; i < 3; ++i)
+                data.AddRow({rtl::Variant(rtl::String(i < 2 ? u"a" : u"b")),
+                             rtl::Variant(rtl::String(u"jeden dwa trzy cztery pięć sześć"))});
+            report.SetDataPipeline(&data);
+            TppPrinterSetup *ps = report.PrinterSetup();
+            ps->SetmmPaperWidth(paper.width);
+            ps->SetmmPaperHeight(paper.height);
+            ps->SetOrientation(paper.orientation);
+            for (auto set : {&TppPrinterSetup::SetmmMarginTop, &TppPrinterSetup::SetmmMarginBottom,
+                             &TppPrinterSetup::SetmmMarginLeft, &TppPrinterSetup::SetmmMarginRight})
+                (ps->*set)(paper.margin);
+            report.EnsureBand<TppHeaderBand>()->SetmmHeight(band);
+            report.EnsureBand<TppFooterBand>()->SetmmHeight(band / 3);
+            TppGroup *group = report.AddGroup(rtl::String(u"k"));
+            group->SetKeepTogether(true);
+            group->HeaderBand()->SetmmHeight(band);
+            auto *detail = report.EnsureBand<TppDetailBand>();
+            detail->SetmmHeight(band);
+            detail->SetKeepTogether(true);
+            auto *memo = detail->Add<TppDBMemo>();
+            memo->SetDataPipeline(&data);
+            memo->SetDataField(rtl::String(u"t"));
+            memo->SetmmLeft(-kMaxPaperMicron);
+            memo->SetmmTop(kMaxPaperMicron);
+            memo->SetmmWidth(kMaxPaperMicron);
+            memo->SetmmHeight(1);
+            memo->SetStretch(true);
+            memo->SetWordWrap(true);
+            memo->Font()->SetSize(std::min(kMaxFontPoints, micronToPt(paper.height)));
+            auto *below = detail->Add<TppLabel>();
+            below->SetCaption(rtl::String(u"pod spodem"));
+            below->SetmmLeft(kMaxPaperMicron);
+            below->SetmmTop(kMaxPaperMicron);
+            below->SetmmWidth(kMaxPaperMicron);
+            below->SetmmHeight(kMaxPaperMicron);
+            below->SetShiftRelativeTo(memo);
+            below->SetTextAlignment(taCentered);
+            auto *shape = detail->Add<TppShape>();
+            shape->SetmmPenWidth(kMaxPaperMicron);
+            shape->SetmmWidth(kMaxPaperMicron);
+            shape->SetmmHeight(kMaxPaperMicron);
+            auto *sub = detail->Add<TppSubReport>();
+            sub->SetmmTop(band / 2);
+            TppDetailBand *childDetail = sub->ChildReport()->EnsureBand<TppDetailBand>();
+            childDetail->SetmmHeight(band);
+            childDetail->Add<TppLabel>()->SetCaption(rtl::String(u"dziecko"));
+            PagesKept device;
+            report.PrintToDevice(&device);
+            ASSERT_FALSE(device.pages.empty());
+            for (const Page &p : device.pages) {
+                ASSERT_GE(std::min(p.paperWidth, p.paperHeight), kMinPaperMicron);
+                ASSERT_LE(std::max(p.paperWidth, p.paperHeight), kMaxPaperMicron);
+            }
+            // And through the PDF writer, which works in points and hundredths of them.
+            const std::string pdf =
+                (std::filesystem::temp_directory_path() / "kxrb_limits_edges.pdf").string();
+            std::filesystem::remove(pdf);
+            report.SetShowPrintDialog(false);
+            report.SetShowCancelDialog(false);
+            report.SetDeviceType(rtl::String(u"PDF"));
+            report.SetTextFileName(rtl::String::fromUtf8(pdf));
+            report.Print();
+            EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+            std::filesystem::remove(pdf);
+        }
+}
