@@ -52,13 +52,16 @@ struct Checker {
                  u" poza zakresem strony (od " + pageRange() + u" w każdym kierunku)");
         const int64_t top = ps->mmMarginTop(), bottom = ps->mmMarginBottom();
         const int64_t left = ps->mmMarginLeft(), right = ps->mmMarginRight();
-        // 64-bit sums: the margins themselves may be anything a setter took.
-        if (left < 0 || right < 0 || left + right >= width)
+        // 64-bit sums: the margins themselves may be anything a setter took. What they leave
+        // must be a page itself (the smallest one), or every line would take pages of its own.
+        if (left < 0 || right < 0 || width - left - right < kMinPaperMicron)
             fail(u"marginesy lewy " + mm(left) + u" i prawy " + mm(right) +
-                 u" nie zostawiają miejsca na papierze szerokości " + mm(width));
-        if (top < 0 || bottom < 0 || top + bottom >= height)
+                 u" nie zostawiają miejsca na papierze szerokości " + mm(width) + u" (co najmniej " +
+                 mm(kMinPaperMicron) + u")");
+        if (top < 0 || bottom < 0 || height - top - bottom < kMinPaperMicron)
             fail(u"marginesy górny " + mm(top) + u" i dolny " + mm(bottom) +
-                 u" nie zostawiają miejsca na papierze wysokości " + mm(height));
+                 u" nie zostawiają miejsca na papierze wysokości " + mm(height) + u" (co najmniej " +
+                 mm(kMinPaperMicron) + u")");
     }
 
     void bands(const TppCustomReport &r) const

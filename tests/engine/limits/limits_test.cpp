@@ -345,6 +345,12 @@ TEST(PageLimits, ReportsBuiltInCodeAreCheckedBeforeAPrint)
              r.PrinterSetup()->SetmmMarginRight(60000);
          },
          {"lewy 150 mm", "prawy 60 mm", "210 mm"}},
+        {"margins leaving less than the smallest page",
+         [](TppReport &r, TppDetailBand *, TppLabel *) {
+             r.PrinterSetup()->SetmmMarginTop(148000);
+             r.PrinterSetup()->SetmmMarginBottom(148000);
+         },
+         {"górny 148 mm", "dolny 148 mm", "297 mm", "1,059 mm"}},
         {"margins of the largest int",
          [](TppReport &r, TppDetailBand *, TppLabel *) {
              r.PrinterSetup()->SetmmMarginTop(2147483647);
@@ -460,6 +466,7 @@ TEST(PageLimits, LayoutsAtTheEdgesOfTheLimitsPrint)
         TppOrientation orientation;
     } papers[] = {
         {kMinPaperMicron, kMinPaperMicron + 1, 0, poPortrait},
+        {kMinPaperMicron * 3, kMinPaperMicron * 3, kMinPaperMicron, poPortrait},
         {kMaxPaperMicron, kMaxPaperMicron - 1, 6350, poLandscape},
         {210000, 297000, 6350, poPortrait},
     };
