@@ -30,7 +30,7 @@ Micron TppLine::Layout(LayoutContext &ctx)
     if (!ctx.out)
         return h;
     const Micron x = mmLeft(), y = mmTop() + ctx.shift, w = mmWidth();
-    const Micron pen = Micron(m_weight * 25400.0 / 72.0 + 0.5);
+    const Micron pen = saturatedMicron(m_weight * 25400.0 / 72.0); // any weight code set
     LineCmd l;
     l.penWidth = pen;
     l.colour = m_penColor;
