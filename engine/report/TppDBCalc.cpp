@@ -5,6 +5,7 @@
 #include "engine/formats/DisplayFormat.h"
 #include "engine/report/PropertyHelpers.h"
 #include "engine/report/TppGroup.h"
+#include "rtl/exceptions.h"
 
 namespace engine
 {
@@ -60,7 +61,13 @@ void TppDBCalc::Accumulate()
         return;
     }
     // Sums in long double: 100,000 amounts with two decimals add up without visible drift.
-    m_sum += v.toDouble();
+    try {
+        m_sum += v.toDouble();
+    } catch (const rtl::EVariantError &) {
+        throw rtl::EConvertError(u"Obliczenie \"" + UserName() + u"\": wartość \"" +
+                                 rtl::VarToStr(v) + u"\" pola " + DataField() +
+                                 u" nie jest liczbą");
+    }
 }
 
 rtl::Variant TppDBCalc::Value() const
@@ -77,8 +84,14 @@ rtl::Variant TppDBCalc::Value() const
     case dcSum:
         break;
     }
-    if (m_valueType == dtCurrency)
-        return rtl::Variant(rtl::Currency::fromDouble(double(m_sum)));
+    if (m_valueType == dtCurrency) {
+        try {
+            return rtl::Variant(rtl::Currency::fromDouble(double(m_sum)));
+        } catch (const rtl::EConvertError &e) {
+            throw rtl::EConvertError(u"Obliczenie \"" + UserName() + u"\" pola " + DataField() +
+                                     u": " + e.Message());
+        }
+    }
     return rtl::Variant(double(m_sum));
 }
 

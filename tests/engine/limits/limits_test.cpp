@@ -548,3 +548,39 @@ TEST(PageLimits, LayoutsAtTheEdgesOfTheLimitsPrint)
             std::filesystem::remove(pdf);
         }
 }
+
+// A sum that its type cannot hold, or over a value that is no number, fails the print naming
+// the calculation and its field.
+TEST(PageLimits, SumsOutsideTheirTypeFailNamingTheCalculation)
+{
+    struct Case {
+        TppDataType type;
+        rtl::Variant value;
+        std::vector<std::string> named;
+    } cases[] = {
+        {dtCurrency, rtl::Variant(rtl::Currency::fromUnits(9000000000000000000)),
+         {"dcSuma", "kwota", "typu walutowego"}},
+        {dtString, rtl::Variant(rtl::String(u"abc")), {"dcSuma", "\"abc\"", "kwota", "liczbą"}},
+    };
+    for (const Case &c : cases) {
+        TppReport report(nullptr);
+        TppMemoryPipeline data(nullptr);
+        data.AddField(rtl::String(u"kwota"), c.type);
+        data.AddRow({c.value});
+        data.AddRow({c.value});
+        report.SetDataPipeline(&data);
+        report.EnsureBand<TppDetailBand>()->SetmmHeight(5000);
+        auto *sum = report.EnsureBand<TppSummaryBand>()->Add<TppDBCalc>();
+        sum->SetName(rtl::String(u"dcSuma"));
+        sum->SetDataPipeline(&data);
+        sum->SetDataField(rtl::String(u"kwota"));
+        PagesKept device;
+        try {
+            report.PrintToDevice(&device);
+            ADD_FAILURE() << "printed";
+        } catch (const rtl::EConvertError &e) {
+            for (const std::string &part : c.named)
+                EXPECT_NE(e.Message().utf8().find(part), std::string::npos) << e.Message().utf8();
+        }
+    }
+}
