@@ -884,9 +884,9 @@ void ReportGenerator::Pass::exportRecord(TppCustomReport &r)
     if (!detail)
         return;
     std::vector<rtl::String> texts;
-    for (int i = 0; i < detail->ObjectCount(); ++i) {
-        TppComponent *c = detail->Objects(i);
-        if (c->Visible() && c->IsDataAware() && c->IsTextComponent())
+    for (int i = 0; i < detail->ComponentCount(); ++i) {
+        auto *c = dynamic_cast<TppComponent *>(detail->Components(i));
+        if (c && c->Visible() && c->IsDataAware() && c->IsTextComponent())
             texts.push_back(c->Text());
     }
     device->ReceiveRecord(texts);
