@@ -186,13 +186,14 @@ ScalingResult searchText(int64_t lines)
     return res;
 }
 
-ScalingResult templateText(int64_t components)
+ScalingResult templateText(int64_t components, bool unnamed)
 {
     std::string text = "object rptX: TppReport\n  object TppTitleBand\n    mmHeight = 270000\n";
     for (int64_t k = 0; k < components; ++k) {
         const std::string n = std::to_string(k);
-        text += "    object l" + n + ": TppLabel\n      UserName = 'l" + n +
-                "'\n      mmLeft = " + std::to_string(k % 100 * 1900) +
+        text += unnamed ? "    object TppLabel\n"
+                        : "    object l" + n + ": TppLabel\n      UserName = 'l" + n + "'\n";
+        text += "      mmLeft = " + std::to_string(k % 100 * 1900) +
                 "\n      mmWidth = 1800\n      mmHeight = 1000\n      Caption = 'x" + n +
                 "'\n    end\n";
     }

@@ -7,8 +7,9 @@
 // of prompted components, from an answers text of `lines` lines: either one entry per line
 // spread over the report's questions, or one memo answer of that many lines. answersText
 // prints a report's answers back as text. searchText reads a search text of `lines` lines
-// into a report's search fields. templateText converts a template of `components`
-// components from its text form to the binary form and back.
+// into a report's search fields. templateText converts a template of `components` labels
+// in one band (named, or with `unnamed` without names) from its text form to the binary
+// form, loads it into a report and writes the text form back.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,6 @@ struct ScalingResult {
 ScalingResult bandLayout(int64_t labels, bool stretch, engine::TppDevice *device);
 ScalingResult applyAnswers(int64_t lines, bool memo);
 ScalingResult searchText(int64_t lines);
-ScalingResult templateText(int64_t components);
+ScalingResult templateText(int64_t components, bool unnamed);
 
 } // namespace bench

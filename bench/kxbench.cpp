@@ -4,7 +4,7 @@
 //   kxbench band --labels N --out FILE.pdf [--stretch]
 //   kxbench answers --lines N [--memo]
 //   kxbench search --lines N
-//   kxbench template --components N
+//   kxbench template --components N [--unnamed]
 //
 // The host layout (the default) runs the whole path: a SQLite table of N rows made through
 // the reference host's data layer in a temporary directory, a host query, the database
@@ -44,7 +44,7 @@ int usage()
                          "       kxbench band --labels N --out FILE.pdf [--stretch]\n"
                          "       kxbench answers --lines N [--memo]\n"
                          "       kxbench search --lines N\n"
-                         "       kxbench template --components N\n");
+                         "       kxbench template --components N [--unnamed]\n");
     return 2;
 }
 
@@ -88,7 +88,10 @@ int scalingJob(int argc, char **argv)
     const char *countOption = job == "band"       ? "--labels"
                               : job == "template" ? "--components"
                                                   : "--lines";
-    const char *flagOption = job == "band" ? "--stretch" : job == "answers" ? "--memo" : "";
+    const char *flagOption = job == "band"       ? "--stretch"
+                             : job == "answers"  ? "--memo"
+                             : job == "template" ? "--unnamed"
+                                                 : "";
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], countOption) && i + 1 < argc)
             n = std::atoll(argv[++i]);
@@ -113,10 +116,10 @@ int scalingJob(int argc, char **argv)
         } else if (job == "search") {
             r = bench::searchText(n);
         } else {
-            r = bench::templateText(n);
+            r = bench::templateText(n, flag);
         }
         std::printf("job=%s%s %ss=%lld pages=%d checked=%s seconds=%.3f\n", job.c_str(),
-                    flag ? (job == "band" ? " stretch" : " memo") : "", r.what.c_str(), n,
+                    flag ? (std::string(" ") + (flagOption + 2)).c_str() : "", r.what.c_str(), n,
                     r.pages, r.checked ? "yes" : "NO", r.seconds);
         std::printf("us_per_%s=%.2f\n", r.what.c_str(), n > 0 ? r.seconds * 1e6 / double(n) : 0.0);
         std::printf("peak_rss_mb=%.1f\n", peakRssMb());
