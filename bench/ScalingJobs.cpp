@@ -126,8 +126,8 @@ ScalingResult applyAnswers(int64_t lines, bool memo)
             text += u"wiersz " + number(k).str() + u"\r\n";
     } else {
         for (int64_t k = 0; k < lines; ++k)
-            text += u"<Pole " + number(k % kLabels).str() + u">=wartość " + number(k).str() +
-                    u"\r\n";
+            text +=
+                u"<Pole " + number(k % kLabels).str() + u">=wartość " + number(k).str() + u"\r\n";
     }
     const rtl::String answers(text);
 
@@ -139,15 +139,14 @@ ScalingResult applyAnswers(int64_t lines, bool memo)
     const bool ran = dialog->RUN(r.get(), answers, false);
     res.seconds = secondsSince(t0);
     if (memo) {
-        res.checked = ran && note->Lines()->Count() == lines &&
-                      (lines == 0 || note->Lines()->Get(int(lines - 1)) ==
-                                         u"wiersz " + number(lines - 1));
+        res.checked =
+            ran && note->Lines()->Count() == lines &&
+            (lines == 0 || note->Lines()->Get(int(lines - 1)) == u"wiersz " + number(lines - 1));
     } else {
         res.checked = ran;
         for (int k = 0; k < kLabels && k < lines; ++k) {
             int64_t last = (lines - 1) - ((lines - 1 - k) % kLabels);
-            res.checked = res.checked &&
-                          asked[size_t(k)]->Caption() == u"wartość " + number(last);
+            res.checked = res.checked && asked[size_t(k)]->Caption() == u"wartość " + number(last);
         }
     }
     return res;
@@ -212,8 +211,8 @@ ScalingResult templateText(int64_t components, bool unnamed)
     binary.SetPosition(0);
     BinaryToText(binary, back);
     res.seconds = secondsSince(t0);
-    res.checked = back.Size() == in.Size() && r->Title() &&
-                  r->Title()->ComponentCount() == components;
+    res.checked =
+        back.Size() == in.Size() && r->Title() && r->Title()->ComponentCount() == components;
     return res;
 }
 

@@ -27,8 +27,8 @@
 #include <string>
 
 #include "HostListReport.h"
-#include "ScalingJobs.h"
 #include "ListReport.h"
+#include "ScalingJobs.h"
 #include "engine/devices/TppDevice.h"
 #include "rtl/exceptions.h"
 

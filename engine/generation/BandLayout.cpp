@@ -43,8 +43,8 @@ class RangeMax
         if (lo <= b && e <= hi)
             return m_top[node];
         const size_t mid = b + (e - b) / 2;
-        return std::max({m_raised[node], max(2 * node, b, mid, lo, hi),
-                         max(2 * node + 1, mid + 1, e, lo, hi)});
+        return std::max(
+            {m_raised[node], max(2 * node, b, mid, lo, hi), max(2 * node + 1, mid + 1, e, lo, hi)});
     }
 
     size_t m_n;

@@ -57,9 +57,9 @@ class Parser
         size_t end = std::min(m_src.size(), m_tokStart + 40);
         while (end > m_tokStart && end < m_src.size() && (m_src[end] & 0xC0) == 0x80)
             --end;
-        raiseDatabaseError(std::string_view("Niedozwolony warunek (" + why + ") przy: '" +
-                                            std::string(m_src.substr(m_tokStart, end - m_tokStart)) +
-                                            "'"));
+        raiseDatabaseError(
+            std::string_view("Niedozwolony warunek (" + why + ") przy: '" +
+                             std::string(m_src.substr(m_tokStart, end - m_tokStart)) + "'"));
     }
 
     void advance()

@@ -12,8 +12,8 @@
 #include "report/kxReport.h"
 #include "report/kxSearchExpression.h"
 #include "rtl/datetime.h"
-#include "rtl/numconv.h"
 #include "rtl/formatsettings.h"
+#include "rtl/numconv.h"
 
 namespace
 {

@@ -126,8 +126,8 @@ TEST(BandLayout, BreaksFollowTheRuleOnRandomExtents)
                     expected = breakByTheRule(extents, start + 1, limit);
             }
             ASSERT_EQ(detail::findBreak(extents, start, limit, mustProgress), expected)
-                << "band " << band << " start " << start << " limit " << limit
-                << " mustProgress " << mustProgress;
+                << "band " << band << " start " << start << " limit " << limit << " mustProgress "
+                << mustProgress;
         }
     }
 }

@@ -448,9 +448,9 @@ TEST_F(TemplateStream, UnnamedComponentsFillThoseTheRootMadeThenComeNew)
     struct Case {
         const char *why;
         bool madePanel;
-        int boxes;     // unnamed boxes in the stream, before the panel
-        bool named;    // a named box after every tenth one
-        int expected;  // components of the root after reading
+        int boxes;    // unnamed boxes in the stream, before the panel
+        bool named;   // a named box after every tenth one
+        int expected; // components of the root after reading
     };
     const Case cases[] = {
         {"many boxes, one made", false, 300, false, 300},

@@ -101,9 +101,7 @@ TEST_F(DatabaseProceduresTest, ColumnLookupLimitsNestingAndReadsLongConditionsWh
             s += part;
         return s;
     };
-    auto nested = [&](int depth) {
-        return repeat(u"(", depth) + u"ID = 4" + repeat(u")", depth);
-    };
+    auto nested = [&](int depth) { return repeat(u"(", depth) + u"ID = 4" + repeat(u")", depth); };
     // Up to the limit a condition nests as deep as it likes.
     EXPECT_EQ(podajZQuery(u"LOGIN", u"UZYTKOWNICY", nested(kMaxConditionDepth)), "zwisniewska");
     EXPECT_EQ(podajZQuery(u"LOGIN", u"UZYTKOWNICY",
