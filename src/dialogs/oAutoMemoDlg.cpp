@@ -29,9 +29,8 @@ namespace
 
 // Inputs whose tag is this keep their own colour.
 constexpr intptr_t kOwnColourTag = 999;
-// Keys at most this are still to be handled; handled objects get kHandledKey.
+// Objects whose reading-order key is beyond this are not asked about.
 constexpr float kLastKey = 100000000.0f;
-constexpr float kHandledKey = 1000000000.0f;
 // The input area grows with the rows up to this height, then scrolls.
 constexpr int32_t kMaxHeightClient = 360;
 
