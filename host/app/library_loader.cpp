@@ -56,7 +56,7 @@ void LibraryLoader::load()
     std::string tried;
     for (const std::string &path : candidates()) {
         if (path.find('/') != std::string::npos && !std::filesystem::exists(path)) {
-            tried += "\n  " + path + ": no such file";
+            tried += (tried.empty() ? " " : "; ") + path + ": brak pliku";
             continue;
         }
         if (void *h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
@@ -64,13 +64,13 @@ void LibraryLoader::load()
             m_path = path;
             break;
         }
-        tried += "\n  " + path + ": " + dlerror();
+        tried += (tried.empty() ? " " : "; ") + path + ": " + dlerror();
     }
     if (!m_handle)
-        throw std::runtime_error("cannot load libkxRBcore.so; tried:" + tried);
+        throw std::runtime_error("nie można załadować libkxRBcore.so; próbowano:" + tried);
     auto define = reinterpret_cast<PFN_kxDefineProc>(symbol("kxDefineProc"));
     if (!define)
-        throw std::runtime_error(m_path + " does not export kxDefineProc");
+        throw std::runtime_error(m_path + " nie eksportuje kxDefineProc");
     define(&resolveHostProcedure);
 }
 

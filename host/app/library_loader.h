@@ -26,7 +26,9 @@ class LibraryLoader
     ~LibraryLoader();
 
     // Loads the library and registers the host's resolver; raises std::runtime_error with
-    // every place tried when it cannot.
+    // every place tried (one line) when it cannot. The destructor unregisters the resolver
+    // and unloads the library: nothing the library made, not even an exception being
+    // handled, may outlive the loader.
     void load();
     bool loaded() const { return m_handle != nullptr; }
     const std::string &path() const { return m_path; }
