@@ -8,6 +8,15 @@
  * Calling order: kxDefineProc first; optionally the mode switches and RB_FIX_Redirect; the
  * factories with the host object that is to own the new object; kxFreeNotification for
  * every such host object when it dies; RB_FIX_UndoRedirect before unloading.
+ *
+ * Errors: the exports and the interfaces they hand out report failures by throwing
+ * kxrb::KxException (kxrb/object.hpp), which carries the library's exception class name
+ * (className(), e.g. "EPrintError") and the message (what() in UTF-8, messageView() in
+ * UTF-16). A C++ host catches it around its calls into the library; an exception a host
+ * procedure throws comes back the same way. Handle every such exception completely before
+ * unloading the library (dlclose): its type information and text live in the library, so
+ * an exception still propagating or caught when the library goes crashes the host. Keep the
+ * library loaded until the last error is handled, and catch everything at the host's top.
  */
 #ifndef KXRB_EXPORTS_H
 #define KXRB_EXPORTS_H
