@@ -210,8 +210,7 @@ std::string readInputFile(const std::string &path, const std::string &what, Exit
         const auto size = fs::file_size(path, ec);
         if (!ec && (long long)size > limit)
             throw fail("plik " + what + " '" + path + "' ma " + std::to_string(size) +
-                             " bajtów, więcej niż dopuszczalne " + std::to_string(limit) +
-                             " (16 MiB)");
+                       " bajtów, więcej niż dopuszczalne " + std::to_string(limit) + " (16 MiB)");
     }
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -222,15 +221,14 @@ std::string readInputFile(const std::string &path, const std::string &what, Exit
         throw fail("nie można odczytać pliku " + what + " '" + path + "'");
     if (limit >= 0 && (long long)s.str().size() > limit)
         throw fail("plik " + what + " '" + path + "' przekracza dopuszczalne " +
-                         std::to_string(limit) + " bajtów (16 MiB)");
+                   std::to_string(limit) + " bajtów (16 MiB)");
     return s.str();
 }
 
 int print(Options o, bool preview, LibraryLoader &lib, std::ostream &out)
 {
-    expectArguments(o, 1,
-                    preview ? "preview NAZWA"
-                            : "print NAZWA [--device URZĄDZENIE] [--out PLIK] ...");
+    expectArguments(
+        o, 1, preview ? "preview NAZWA" : "print NAZWA [--device URZĄDZENIE] [--out PLIK] ...");
     noImportOptions(o);
     PrintJob &job = o.print;
     job.templateName = o.positional[1];
@@ -247,8 +245,8 @@ int print(Options o, bool preview, LibraryLoader &lib, std::ostream &out)
         job.device = "Screen";
     }
     if (!isKnownDevice(job.device))
-        throw UsageError("nieznane urządzenie '" + job.device + "' (dostępne: " +
-                         knownDevices() + ")");
+        throw UsageError("nieznane urządzenie '" + job.device + "' (dostępne: " + knownDevices() +
+                         ")");
     // On Screen and Printer --out is only the file the print dialog offers.
     if (isFileDevice(job.device) && job.outFile.empty())
         throw UsageError("urządzenie " + job.device + " zapisuje plik: podaj --out PLIK");

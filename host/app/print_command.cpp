@@ -302,9 +302,8 @@ std::string searchErrorText(const HookContext &ctx, const SearchColumn &c,
 {
     const std::u16string key = std::u16string(c.table) + u"." + c.field;
     const auto given = ctx.searchValues.find(key);
-    const std::string value =
-        kxrb::utf16ToUtf8(given != ctx.searchValues.end() ? std::u16string_view(given->second)
-                                                          : expression);
+    const std::string value = kxrb::utf16ToUtf8(
+        given != ctx.searchValues.end() ? std::u16string_view(given->second) : expression);
     if (c.kind == SearchColumn::Date)
         return "wartość wyszukiwania " + kxrb::utf16ToUtf8(key) + "='" + value +
                "' nie jest datą rrrr-mm-dd (ani zakresem OD,DO, ani słowem takim jak " +
@@ -465,9 +464,8 @@ std::vector<std::u16string> searchLines(std::u16string_view text)
     size_t start = 0;
     while (start <= text.size()) {
         const size_t end = text.find_first_of(u"\r\n", start);
-        const std::u16string_view line =
-            text.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos
-                                                                : end - start);
+        const std::u16string_view line = text.substr(
+            start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start);
         if (!trimmed(line).empty())
             lines.emplace_back(line);
         if (end == std::u16string_view::npos)
@@ -480,9 +478,8 @@ std::vector<std::u16string> searchLines(std::u16string_view text)
 // The search text's keys checked against the template's search fields before printing: a
 // line the library would pass over (no "=", a key no field of the template has, more lines
 // of a key than fields) would print as if it had not been given. Answers the values by key.
-std::map<std::u16string, std::u16string> checkSearchText(iTkxReport *report,
-                                                         const std::string &templateName,
-                                                         std::u16string_view text)
+std::map<std::u16string, std::u16string>
+checkSearchText(iTkxReport *report, const std::string &templateName, std::u16string_view text)
 {
     // The keys of the fields a search text fills (the mandatory ones follow their twins), as
     // the library compares them: upper case, exactly.

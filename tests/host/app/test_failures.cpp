@@ -70,7 +70,8 @@ class FailuresTest : public ::testing::Test
         unknownClass.replace(at, 9, "TppDBCalX");
         std::ofstream(s_home / "unknown-class.bin", std::ios::binary) << unknownClass;
         kxhost::SqliteConnection db(database());
-        kxhost::storeTemplate(db, "Pusty", readBytes(fs::path(KXHOST_TEST_DATA) / "empty-template.bin"));
+        kxhost::storeTemplate(db, "Pusty",
+                              readBytes(fs::path(KXHOST_TEST_DATA) / "empty-template.bin"));
         kxhost::storeTemplate(db, "Ucięty",
                               readBytes(fs::path(KXHOST_TEST_DATA) / "truncated-template.bin"));
         kxhost::storeTemplate(db, "Nieznana klasa", unknownClass);
@@ -130,7 +131,7 @@ struct Row {
     int exitCode;
     std::string message; // a part of the one line on standard error
     const char *reason;
-    std::string before = ""; // shell commands before kxhost (limits)
+    std::string before = ""; // shell commands (limits) or variables before kxhost
 };
 
 // {out}: an existing earlier report; {home}: the test's folder; {data}: the fixtures.
@@ -156,11 +157,12 @@ TEST_F(FailuresTest, EveryFailureIsOneLineAnExitCodeAndNothingLost)
          "an unknown device"},
         {"print 'Lista kontrahentów' --device=XLSData --out '{out}'", 2,
          "nieznane urządzenie 'XLSData'", "a device the engine does not have"},
-        {"print 'Lista kontrahentów' --device Printer", 1, "drukark", "no printer installed"},
+        // No print server to ask, so no printer, even on a machine that has some.
+        {"print 'Lista kontrahentów' --device Printer", 1, "drukark", "no printer installed",
+         "CUPS_SERVER=/nie-ma/cups.sock"},
         {"print 'Nieznana klasa' --out '{out}'", 1, "nieznana klasa TppDBCalX",
          "a component class the library does not know"},
-        {"print Pusty --out '{out}'", 1, "Szablon \"Pusty\" jest uszkodzony",
-         "an empty template"},
+        {"print Pusty --out '{out}'", 1, "Szablon \"Pusty\" jest uszkodzony", "an empty template"},
         {"print 'Ucięty' --out '{out}'", 1, "(bajt 1190)", "a truncated template: the offset"},
         {"print Brak --out '{out}'", 2, "brak szablonu 'Brak'", "an unknown template"},
         // What --out names must take a new file.
@@ -181,12 +183,14 @@ TEST_F(FailuresTest, EveryFailureIsOneLineAnExitCodeAndNothingLost)
          "a key no search field of the template has"},
         {"print 'Faktury w okresie' --out '{out}' --search 'bez znaku równości'", 2,
          "nie ma postaci TABELA.POLE=WARTOŚĆ", "a line that is no KEY=VALUE"},
-        {"print 'Faktury w okresie' --out '{out}' --search FAKTURY.DATA_WYSTAWIENIA=2024-01-01x",
-         1, "FAKTURY.DATA_WYSTAWIENIA='2024-01-01x' nie jest datą",
+        {"print 'Faktury w okresie' --out '{out}' --search FAKTURY.DATA_WYSTAWIENIA=2024-01-01x", 1,
+         "FAKTURY.DATA_WYSTAWIENIA='2024-01-01x' nie jest datą",
          "a date with trailing text, printed after the pages were made"},
-        {"print 'Faktury w okresie' --out '{out}' --search 'FAKTURY.DATA_WYSTAWIENIA=AKT_MIESIAC((('",
+        {"print 'Faktury w okresie' --out '{out}' --search "
+         "'FAKTURY.DATA_WYSTAWIENIA=AKT_MIESIAC((('",
          1, "FAKTURY.DATA_WYSTAWIENIA='AKT_MIESIAC(((' nie jest datą", "a malformed keyword"},
-        {"print 'Faktury w okresie' --out '{out}' --search \"FAKTURY.DATA_WYSTAWIENIA=x' OR 1=1 --\"",
+        {"print 'Faktury w okresie' --out '{out}' --search \"FAKTURY.DATA_WYSTAWIENIA=x' OR 1=1 "
+         "--\"",
          1, "nie jest datą", "SQL in a date value never reaches the query"},
         {"print 'Lista kontrahentów' --out '{out}' --search \"KONTRAHENCI.NAZWA=x' OR 1=1 --\"", 3,
          "nie znalazł żadnych wierszy", "SQL in a text value is a literal: no rows"},
@@ -238,8 +242,7 @@ TEST_F(FailuresTest, EveryFailureIsOneLineAnExitCodeAndNothingLost)
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
         EXPECT_EQ(o.err.rfind("kxhost: ", 0), 0u) << o.err;
         EXPECT_EQ(o.err.back(), '\n') << o.err;
-        EXPECT_NE(o.err.find(expand(row.message, s_home.string(), out.string())),
-                  std::string::npos)
+        EXPECT_NE(o.err.find(expand(row.message, s_home.string(), out.string())), std::string::npos)
             << o.err;
         EXPECT_EQ(readBytes(out), kOldReport) << "the earlier report is gone";
         std::vector<std::string> left = strays();
@@ -272,8 +275,7 @@ TEST_F(FailuresTest, SuccessNamesWhatWasWritten)
          "wydrukowano szablon 'Lista kontrahentów' na urządzeniu Archive do pliku " + dir +
              "/lista.raf\n",
          "KXRBARCH"},
-        {"--db=" + path(".local/share/kxhost") + " export 'Faktura VAT' " + dir + "/f.rtm",
-         "f.rtm",
+        {"--db=" + path(".local/share/kxhost") + " export 'Faktura VAT' " + dir + "/f.rtm", "f.rtm",
          "wyeksportowano szablon 'Faktura VAT' do pliku " + dir + "/f.rtm (" +
              std::to_string(templates()["Faktura VAT"].size()) + " bajtów)\n",
          templates()["Faktura VAT"].substr(0, 4)},
