@@ -247,9 +247,9 @@ int print(Options o, bool preview, LibraryLoader &lib, std::ostream &out)
     if (!isKnownDevice(job.device))
         throw UsageError("nieznane urządzenie '" + job.device + "' (dostępne: " + knownDevices() +
                          ")");
-    // On Screen and Printer --out is only the file the print dialog offers.
-    if (isFileDevice(job.device) && job.outFile.empty())
-        throw UsageError("urządzenie " + job.device + " zapisuje plik: podaj --out PLIK");
+    // On Screen and Printer --out is only the file the print dialog offers. A file device
+    // without --out prints to the file the template names, if it names one (checked once
+    // the template is loaded).
     if (!job.outFile.empty())
         checkOutputPath(job.outFile, "pliku wyjściowego");
     if (job.device == "Screen" && !canShowWindows())

@@ -573,7 +573,12 @@ bool isFileDevice(const std::string &device)
 
 std::string knownDevices()
 {
-    return "Screen, Printer, PDF, TextFile, ReportTextFile, Archive";
+    std::string list;
+    for (const char *d : kOtherDevices)
+        list += (list.empty() ? "" : ", ") + std::string(d);
+    for (const char *d : kFileDevices)
+        list += ", " + std::string(d);
+    return list;
 }
 
 bool canShowWindows()
@@ -698,6 +703,19 @@ void runPrintJob(const PrintJob &job, LibraryLoader &lib, std::ostream &out)
         outFile = named.utf8();
         if (outFile != job.outFile)
             checkOutputPath(outFile, "pliku wyjściowego");
+    } else if (isFileDevice(job.device)) {
+        // A template may name the file it prints to; without one the job needs --out.
+        kxrb::Text own;
+        if (job.device == "Archive")
+            report->GetArchiveFileName(own.out());
+        else
+            report->GetTextFileName(own.out());
+        outFile = own.utf8();
+        if (outFile.empty())
+            throw UsageError("urządzenie " + job.device + " zapisuje plik: podaj --out PLIK");
+        checkOutputPath(outFile, "pliku wyjściowego");
+    }
+    if (!outFile.empty()) {
         if (!job.printDialog && isFileDevice(job.device))
             staged.emplace(outFile);
         const kxrb::Text written = text(staged ? staged->staging() : outFile);

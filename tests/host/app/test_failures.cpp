@@ -252,9 +252,9 @@ TEST_F(FailuresTest, EveryFailureIsOneLineAnExitCodeAndNothingLost)
 }
 
 // What succeeds says what it wrote, and what it wrote is there: the device and the final
-// file (after the prefix and suffix), the archive at --out, the exported template replacing
-// the earlier file; every valued option also takes its value after "="; --help lists only
-// the devices the engine has.
+// file (after the prefix and suffix, or the one the template names), the archive at --out,
+// the exported template replacing the earlier file; every valued option also takes its value after
+// "="; --help lists only the devices the engine has.
 TEST_F(FailuresTest, SuccessNamesWhatWasWritten)
 {
     const std::string dir = path("dobre");
@@ -280,6 +280,24 @@ TEST_F(FailuresTest, SuccessNamesWhatWasWritten)
              std::to_string(templates()["Faktura VAT"].size()) + " bajtów)\n",
          templates()["Faktura VAT"].substr(0, 4)},
     };
+#ifdef KXRB_TEMPLATE_TOOL
+    // A template that names its own output file prints there without --out.
+    std::ofstream(path("wlasny.txt"))
+        << "object rptWlasny: TppReport\n  TextFileName = '" << dir << "/wlasny.pdf'\nend\n";
+    ASSERT_EQ(std::system(("QT_QPA_PLATFORM=offscreen " + std::string(kChildEnv) + " '" +
+                           KXRB_TEMPLATE_TOOL + "' '" + path("wlasny.txt") + "' '" +
+                           path("wlasny.rtm") + "'")
+                              .c_str()),
+              0);
+    ASSERT_EQ(run("import '" + path("wlasny.rtm") + "' --name 'Własny plik'").exitCode, 0);
+    const Outcome own = run("print 'Własny plik'");
+    EXPECT_EQ(own.exitCode, 0) << own.err;
+    EXPECT_EQ(own.out, "wydrukowano szablon 'Własny plik' na urządzeniu PDF do pliku " + dir +
+                           "/wlasny.pdf\n");
+    EXPECT_EQ(readBytes(dir + "/wlasny.pdf").substr(0, 4), "%PDF");
+    kxhost::SqliteConnection(database())
+        .exec("DELETE FROM RB_SZABLONY WHERE NAZWA = 'Własny plik'");
+#endif
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args);
         std::ofstream(dir + "/" + c.file) << kOldReport; // replaced by the finished file
