@@ -85,9 +85,35 @@ void syncFolder(const std::string &dir)
     ::close(fd);
 }
 
+// The system's reason in the users' language for what a report's output usually meets; the
+// system's own text for the rare rest.
 rtl::String errorText(int error)
 {
-    return rtl::String::fromUtf8(std::strerror(error));
+    switch (error) {
+    case ENOENT:
+        return u"katalog nie istnieje";
+    case ENOTDIR:
+        return u"część ścieżki nie jest katalogiem";
+    case EACCES:
+    case EPERM:
+        return u"brak uprawnień";
+    case EROFS:
+        return u"system plików jest tylko do odczytu";
+    case ENOSPC:
+        return u"brak miejsca na dysku";
+    case EDQUOT:
+        return u"przekroczony przydział miejsca na dysku";
+    case EFBIG:
+        return u"plik przekracza dopuszczalny rozmiar";
+    case ENAMETOOLONG:
+        return u"nazwa jest za długa";
+    case ELOOP:
+        return u"zbyt wiele dowiązań symbolicznych";
+    case EIO:
+        return u"błąd wejścia-wyjścia";
+    default:
+        return rtl::String::fromUtf8(std::strerror(error));
+    }
 }
 
 } // namespace
@@ -102,6 +128,7 @@ void OutputFile::open(const rtl::String &fileName, std::u16string_view deviceTyp
     discard();
     m_name = fileName;
     m_device = rtl::String(deviceType);
+    m_failure = rtl::String();
     m_position = 0;
     const rtl::String cannot = cannotCreate();
     if (fileName.isEmpty())
@@ -166,10 +193,9 @@ rtl::String OutputFile::cannotCreate() const
 void OutputFile::fail(std::u16string_view what, int error)
 {
     discard();
-    rtl::String message = rtl::String(what) + u" \"" + m_name + u"\" (urządzenie \"" + m_device +
-                          u"\"): " + errorText(error) +
-                          u"; poprzednia zawartość pliku pozostaje bez zmian";
-    throw rtl::EWriteError(message.view());
+    m_failure = rtl::String(what) + u" \"" + m_name + u"\" (urządzenie \"" + m_device + u"\"): " +
+                errorText(error) + u"; poprzednia zawartość pliku pozostaje bez zmian";
+    throw rtl::EWriteError(m_failure.view());
 }
 
 void OutputFile::write(std::string_view bytes)
@@ -183,6 +209,9 @@ void OutputFile::write(std::string_view bytes)
 
 void OutputFile::close()
 {
+    // A file whose write failed is gone: closing it must not look like success.
+    if (!m_failure.isEmpty())
+        throw rtl::EWriteError(m_failure.view());
     if (!m_file)
         return;
     if (std::fflush(m_file) != 0 || ::fsync(::fileno(m_file)) != 0)

@@ -34,7 +34,7 @@ class OutputFile
     }
     uint64_t position() const { return m_position; }
     // Flushes the data to the disk and moves the file into place; EWriteError when it did not
-    // reach the disk (the target keeps its earlier content then).
+    // reach the disk or an earlier write failed (the target keeps its earlier content then).
     void close();
     // Closes and removes the new file; the target is left as it was.
     void discard();
@@ -52,6 +52,7 @@ class OutputFile
     std::string m_work;   // the new file beside it
     rtl::String m_name;   // the name as the job gave it, for messages
     rtl::String m_device;
+    rtl::String m_failure; // why a write failed; close() reports it again
     uint64_t m_position = 0;
 };
 

@@ -105,6 +105,16 @@ TEST(OutputFile, AFailedJobLeavesTheEarlierFileAndNoWorkFile)
              f.close();
          },
          true, "old"},
+        {"a failed write that the caller swallowed: closing still fails",
+         [&big](OutputFile &f) {
+             {
+                 FileSizeLimit limit(64 << 10);
+                 EXPECT_THROW(f.write(big), rtl::EWriteError);
+             }
+             f.write("more");
+             f.close();
+         },
+         true, "old"},
         {"the flush at the end fails as on a full disk: the old content stays",
          [](OutputFile &f) {
              FileSizeLimit limit(4);
@@ -130,6 +140,8 @@ TEST(OutputFile, AFailedJobLeavesTheEarlierFileAndNoWorkFile)
                     std::string m = rtl::String(e.Message()).utf8();
                     EXPECT_NE(m.find("raport.pdf"), std::string::npos) << c.what << ": " << m;
                     EXPECT_NE(m.find("PDF"), std::string::npos) << c.what << ": " << m;
+                    EXPECT_NE(m.find("przekracza dopuszczalny rozmiar"), std::string::npos)
+                        << c.what << ": " << m;
                 }
             } else
                 c.job(f);
