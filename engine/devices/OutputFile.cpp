@@ -60,7 +60,8 @@ std::string workName(const std::string &base, std::mt19937_64 &random)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     size_t keep = std::min<size_t>(base.size(), 200);
-    while (keep > 0 && keep < base.size() && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80)
+    while (keep > 0 && keep < base.size() &&
+           (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80)
         --keep;
     std::string name = "." + base.substr(0, keep) + ".";
     for (int i = 0; i < 6; ++i)
@@ -224,9 +225,9 @@ void OutputFile::close()
     struct stat st;
     if (::stat(m_target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         discard();
-        throw rtl::EFCreateError((cannotCreate() + u"ta nazwa wskazuje " + kindOf(st.st_mode) +
-                                  u", a nie zwykły plik")
-                                     .view());
+        throw rtl::EFCreateError(
+            (cannotCreate() + u"ta nazwa wskazuje " + kindOf(st.st_mode) + u", a nie zwykły plik")
+                .view());
     }
     if (::rename(m_work.c_str(), m_target.c_str()) != 0)
         fail(u"Nie można zapisać pliku", errno);

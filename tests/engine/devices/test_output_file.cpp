@@ -194,7 +194,12 @@ TEST(OutputFile, TheReplacedFileKeepsItsModeAndLinksStayLinks)
     ASSERT_EQ(chmod((dir / "private.txt").c_str(), 0640), 0);
     writeText(dir / "real.txt", "old");
     fs::create_symlink("real.txt", dir / "link.txt"); // relative, as links usually are
-    for (const char *name : {"private.txt", "link.txt", "new.txt"}) {
+    // 250 bytes, near what a folder entry holds: the work name beside it must still fit.
+    std::string longName;
+    for (int i = 0; i < 125; ++i)
+        longName += "ż";
+    for (const std::string &name :
+         {std::string("private.txt"), std::string("link.txt"), std::string("new.txt"), longName}) {
         OutputFile f;
         f.open(nameOf(dir / name), u"TextFile");
         f.write("new");
@@ -212,8 +217,9 @@ TEST(OutputFile, TheReplacedFileKeepsItsModeAndLinksStayLinks)
     umask(mask);
     ASSERT_EQ(stat((dir / "new.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask);
-    EXPECT_EQ(entries(dir),
-              (std::vector<std::string>{"link.txt", "new.txt", "private.txt", "real.txt"}));
+    EXPECT_EQ(devtest::readFile((dir / longName).string()), "new");
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"link.txt", "new.txt", "private.txt",
+                                                      "real.txt", longName}));
 }
 
 // Every file device goes through the output file: a cancelled job keeps the earlier file, a

@@ -64,7 +64,8 @@ int print(void *lib, const std::string &templateFile, const std::string &pdfFile
         if (!report)
             throw kxrb::KxException("Exception", u"the library made no report");
         if (!report->LoadFromFile(kxrb::Text::fromUtf8(templateFile).get()))
-            throw kxrb::KxException("EFOpenError", kxrb::utf8ToUtf16("cannot load " + templateFile));
+            throw kxrb::KxException("EFOpenError",
+                                    kxrb::utf8ToUtf16("cannot load " + templateFile));
         report->SetShowPrintDialog(0);
         report->SetShowCancelDialog(0);
         report->SetShowAutoMemoDlg(0);
