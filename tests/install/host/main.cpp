@@ -14,9 +14,7 @@
 #include <cstdio>
 #include <string>
 
-#include "kxrb/exports.h"
-#include "kxrb/object.hpp"
-#include "kxrb/rbmgr.h"
+#include "kxrb/kxrb.h" // the whole SDK, so that every installed header is compiled here
 
 #ifndef KXRB_SAMPLE_LIBRARY
 #define KXRB_SAMPLE_LIBRARY "libkxRBcore.so"
