@@ -40,11 +40,13 @@ std::vector<std::string> LibraryLoader::candidates()
     std::vector<std::string> c;
     if (const char *env = std::getenv("KXRB_LIBRARY"); env && *env)
         c.emplace_back(env);
+    // An installed kxhost takes the library installed with it, even while its build tree
+    // still exists; in the build tree there is no ../lib beside the executable.
+    if (std::string dir = executableDir(); !dir.empty())
+        c.push_back(dir + "/../lib/libkxRBcore.so");
 #ifdef KXHOST_BUILD_LIBRARY_DIR
     c.push_back(std::string(KXHOST_BUILD_LIBRARY_DIR) + "/libkxRBcore.so");
 #endif
-    if (std::string dir = executableDir(); !dir.empty())
-        c.push_back(dir + "/../lib/libkxRBcore.so");
     c.emplace_back("libkxRBcore.so");
     return c;
 }

@@ -44,8 +44,13 @@ typedef void(KXRB_CALL *TkxProcResolver)(const char16_t *name, KxVariant *entry)
 extern "C" {
 #endif
 
-/* Factories. aTrueOwner is any host object (or null); the new object lives until
- * kxFreeNotification(aTrueOwner). The interfaces do not count references. */
+/* Factories. aTrueOwner is the host object the new object belongs to: a boundary object of
+ * the host or null. A boundary object is a kxrb::KxObject (as the primary base) or, in C, an
+ * object whose table's first slot answers its class descriptor (see kxClassOf): the library
+ * reads that descriptor to tell a host object from one of its own, so any other pointer (a
+ * plain struct, a Qt object, an address inside an object) is undefined behaviour. The new
+ * object lives until kxFreeNotification(aTrueOwner); one made with a null owner is never
+ * freed. The interfaces do not count references. */
 KXRB_API void KXRB_CALL CreateKxReport(void *aTrueOwner, struct iTkxReport **result);
 KXRB_API void KXRB_CALL CreateDBPipeline(void *aTrueOwner, struct iTppDBPipeline **result);
 KXRB_API void KXRB_CALL CreateDesigner(void *aTrueOwner, struct iTppDesigner **result);
