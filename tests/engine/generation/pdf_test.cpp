@@ -1,5 +1,7 @@
 // End to end: a three-page list through the print flow into the PDF device, read back with
 // pdftotext.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -45,7 +47,9 @@ std::string pdfToText(const std::string &pdf)
 // folder; the file's path.
 std::string printToPdf(TppReport &report, const char *fileName)
 {
-    const std::string pdf = (std::filesystem::temp_directory_path() / fileName).string();
+    const std::string pdf = (std::filesystem::temp_directory_path() /
+                             (std::to_string(::getpid()) + "_" + fileName))
+                                .string();
     std::filesystem::remove(pdf);
     report.SetDeviceType(rtl::String(u"PDF"));
     report.SetTextFileName(rtl::String::fromUtf8(pdf));
