@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "engine/devices/TppDevice.h"
+#include "engine/forms/FormsApplication.h"
 #include "engine/registry/EngineHooks.h"
 #include "engine/report/TppPrinterSetup.h"
 #include "engine/report/TppReport.h"
@@ -69,7 +70,7 @@ int TppTemplateErrorDialog::ShowModal()
     QPushButton *abort = box.addButton(QStringLiteral("Przerwij"), QMessageBox::RejectRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(abort);
-    box.exec();
+    ExecModal(box, u"Błąd odczytu szablonu", {});
     if (box.clickedButton() == yesAll)
         return mrIgnoreAll;
     if (box.clickedButton() == yes)
@@ -155,17 +156,27 @@ void TppCancelDialog::SetPrintProgress(const rtl::String &text)
 
 RTL_DEFINE_CLASS(TppPrintDialog, TppCustomPrintDialog, u"ppPDlg", [](kxrb::ClassBuilder &) {})
 
+namespace
+{
+
+constexpr std::u16string_view kCaption = u"Drukowanie";
+constexpr std::u16string_view kSilencedBy =
+    u"Drukuj bez okna drukowania: ShowPrintDialog wyłączone (w kxhost: bez --print-dialog).";
+} // namespace
+
 TppPrintDialog::TppPrintDialog(rtl::TComponent *owner) : TppCustomPrintDialog(owner) {}
 
 int TppPrintDialog::ShowModal()
 {
     TppReport *report = Report();
-    if (!report || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (!report)
         return mrOk;
+    // Before any widget is made: where nobody can answer, this is an error, not a wait.
+    RequireDisplayForModal(kCaption, kSilencedBy);
 
     QDialog dialog;
     dialog.setObjectName(QStringLiteral("ppPrintDialog"));
-    dialog.setWindowTitle(QStringLiteral("Drukowanie"));
+    dialog.setWindowTitle(toQ(kCaption));
     dialog.setMinimumWidth(420);
     auto *form = new QFormLayout;
 
@@ -228,7 +239,7 @@ int TppPrintDialog::ShowModal()
     layout->addLayout(form);
     layout->addWidget(buttons);
 
-    if (dialog.exec() != QDialog::Accepted)
+    if (ExecModal(dialog, kCaption, kSilencedBy) != QDialog::Accepted)
         return mrCancel;
     SetDeviceType(fromQ(device->currentText()));
     if (copies->isEnabled())

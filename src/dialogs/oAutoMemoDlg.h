@@ -87,6 +87,9 @@ class TfAutoMemoDlg : public engine::TForm
     // The answers text of all rows, hidden duplicates included, in collection order.
     rtl::String WarunkiStr() const;
 
+    // Where nobody can answer the dialog: the answers given beforehand, without the dialog.
+    rtl::String SilencedBy() const override;
+
     bool ByloAnuluj() const { return fByloAnuluj; }
     void SetByloAnuluj(bool v) { fByloAnuluj = v; }
 

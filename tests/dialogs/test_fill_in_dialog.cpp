@@ -1,5 +1,6 @@
 // The fill-in dialog on a real report: collection, the shown dialog driven by key events,
-// silent runs from answers texts, and the answers text itself.
+// silent runs from answers texts, the answers text itself, and the error instead of the
+// dialog where nobody can answer it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -120,6 +121,8 @@ class FillInDialog : public ::testing::Test
   protected:
     void SetUp() override
     {
+        // The tests answer the dialog themselves, from timers.
+        qputenv("KXRB_TEST_ANSWERS_DIALOGS", "1");
         engine::EnsureQApplication();
         kx::SetResolver(&resolver);
         m_settings = rtl::FormatSettings();
@@ -344,6 +347,26 @@ TEST_F(FillInDialog, CancellingOrClosingWritesNothing)
         // What was typed is still there to be read back.
         EXPECT_EQ(dialog->RUNSR(nullptr, rtl::String()), dialog->WarunkiStr());
     }
+}
+
+TEST_F(FillInDialog, WithoutADisplayTheShownRunFailsNamingTheAnswersAndWritesNothing)
+{
+    qunsetenv("KXRB_TEST_ANSWERS_DIALOGS");
+    std::string message;
+    try {
+        dialog->RUN(report.get(), rtl::String(), true); // nobody could close it
+    } catch (const rtl::EInvalidOperation &e) {
+        message = e.Message().utf8();
+    }
+    qputenv("KXRB_TEST_ANSWERS_DIALOGS", "1");
+    EXPECT_EQ(message, "Okno \"Wypełnienie pól edytowalnych formularza\" czeka na odpowiedź "
+                       "użytkownika, a bez ekranu (platforma Qt \"offscreen\") nikt nie może jej "
+                       "udzielić. Podaj odpowiedzi bez pokazywania okna: SetAutoAskValues przy "
+                       "wyłączonym ShowAutoMemoDlg (w kxhost: --answers PLIK bez --ask).");
+    expectUntouched();
+    // What the message names works there: the answers given beforehand, no dialog.
+    EXPECT_TRUE(dialog->RUN(report.get(), rtl::String(u"<Numer umowy>=UM/1\r\n"), false));
+    EXPECT_EQ(label1->Caption(), rtl::String(u"UM/1"));
 }
 
 TEST_F(FillInDialog, RunsrReturnsTheTypedAnswersEvenWhenCancelled)

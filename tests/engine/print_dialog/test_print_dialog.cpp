@@ -1,5 +1,6 @@
 // The standard print dialog: it starts from the report's settings, hands back the user's
-// choices on "OK", nothing on "Anuluj", and the report prints where the user chose. (An
+// choices on "OK", nothing on "Anuluj", and the report prints where the user chose; without
+// a display the print fails at once rather than waiting. (An
 // executable of its own: making a report registers the standard palette, which the registry
 // tests expect empty.)
 #include <gtest/gtest.h>
@@ -65,6 +66,8 @@ class PrintDialogTest : public ::testing::Test
     void SetUp() override
     {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The tests answer the dialog themselves (whenShown).
+        qputenv("KXRB_TEST_ANSWERS_DIALOGS", "1");
         EnsureQApplication();
         dir = fs::temp_directory_path() / ("kxrb_print_dialog_" + std::to_string(::getpid()));
         fs::create_directories(dir);
@@ -141,6 +144,27 @@ TEST_F(PrintDialogTest, TheReportPrintsWhereTheUserChose)
     EXPECT_FALSE(fs::exists(dir / "raport.pdf"));
     ASSERT_TRUE(fs::exists(chosen));
     EXPECT_GT(fs::file_size(chosen), 0u);
+}
+
+TEST_F(PrintDialogTest, WithoutADisplayThePrintFailsAtOnceNamingShowPrintDialog)
+{
+    qunsetenv("KXRB_TEST_ANSWERS_DIALOGS");
+    report->SetShowPrintDialog(true);
+    std::string message;
+    try {
+        report->Print(); // were the dialog shown, nobody would close it
+    } catch (const rtl::EInvalidOperation &e) {
+        message = e.Message().utf8();
+    }
+    qputenv("KXRB_TEST_ANSWERS_DIALOGS", "1");
+    EXPECT_EQ(message, "Okno \"Drukowanie\" czeka na odpowiedź użytkownika, a bez ekranu "
+                       "(platforma Qt \"offscreen\") nikt nie może jej udzielić. Drukuj bez okna "
+                       "drukowania: ShowPrintDialog wyłączone (w kxhost: bez --print-dialog).");
+    EXPECT_FALSE(fs::exists(dir / "raport.pdf"));
+    // Switched off, the same report prints.
+    report->SetShowPrintDialog(false);
+    report->Print();
+    EXPECT_TRUE(fs::exists(dir / "raport.pdf"));
 }
 
 } // namespace
