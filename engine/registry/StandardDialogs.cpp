@@ -159,6 +159,26 @@ RTL_DEFINE_CLASS(TppPrintDialog, TppCustomPrintDialog, u"ppPDlg", [](kxrb::Class
 namespace
 {
 
+// What the print dialog shows for a device type; a device the host registered under a type
+// of its own shows that type.
+rtl::String deviceCaption(const rtl::String &type)
+{
+    static const struct {
+        std::u16string_view type, caption;
+    } kCaptions[] = {
+        {u"Screen", u"Ekran (podgląd)"},
+        {u"Printer", u"Drukarka"},
+        {u"PDF", u"Plik PDF"},
+        {u"TextFile", u"Plik tekstowy (dane)"},
+        {u"ReportTextFile", u"Plik tekstowy (wydruk)"},
+        {u"Archive", u"Archiwum raportu"},
+    };
+    for (const auto &c : kCaptions)
+        if (sameName(type.view(), c.type))
+            return c.caption;
+    return type;
+}
+
 constexpr std::u16string_view kCaption = u"Drukowanie";
 constexpr std::u16string_view kSilencedBy =
     u"Drukuj bez okna drukowania: ShowPrintDialog wyłączone (w kxhost: bez --print-dialog).";
@@ -182,10 +202,13 @@ int TppPrintDialog::ShowModal()
 
     auto *device = new QComboBox(&dialog);
     device->setObjectName(QStringLiteral("deviceCombo"));
+    // The users see Polish names; the device type each stands for is the item's data.
     for (const rtl::String &type : DeviceTypes())
-        device->addItem(toQ(type));
-    if (const int i = device->findText(toQ(report->DeviceType()), Qt::MatchFixedString); i >= 0)
-        device->setCurrentIndex(i);
+        device->addItem(toQ(deviceCaption(type)), toQ(type));
+    const rtl::String current = report->DeviceType();
+    for (int i = 0; i < device->count(); ++i)
+        if (sameName(fromQ(device->itemData(i).toString()).view(), current.view()))
+            device->setCurrentIndex(i);
     form->addRow(QStringLiteral("Drukuj do:"), device);
 
     auto *printer = new QComboBox(&dialog);
@@ -217,7 +240,7 @@ int TppPrintDialog::ShowModal()
     // The printer and the file belong to different kinds of device: only the one that
     // applies can be edited.
     auto follow = [&, report] {
-        const rtl::String type = fromQ(device->currentText());
+        const rtl::String type = fromQ(device->currentData().toString());
         const bool toPrinter = sameName(type.view(), u"Printer");
         const bool archive = sameName(type.view(), u"Archive");
         const bool screen = sameName(type.view(), u"Screen");
@@ -241,7 +264,7 @@ int TppPrintDialog::ShowModal()
 
     if (ExecModal(dialog, kCaption, kSilencedBy) != QDialog::Accepted)
         return mrCancel;
-    SetDeviceType(fromQ(device->currentText()));
+    SetDeviceType(fromQ(device->currentData().toString()));
     if (copies->isEnabled())
         SetCopies(copies->value());
     if (printer->isEnabled())

@@ -48,9 +48,10 @@ class TppCancelDialog : public TppCustomCancelDialog
 
 // "Drukowanie": where the report goes (the registered devices), the printer, the number of
 // copies and, for file devices, the file. It starts from the report's own settings and hands
-// back what the user chose when closed with "OK". The host asked for the dialog, so where
-// it cannot be answered the print fails with an error (ExecModal) rather than going on with
-// settings nobody chose.
+// back what the user chose when closed with "OK". The devices are listed by Polish names
+// ("Plik PDF", "Drukarka", ...); each item's data is its device type. The host asked for the
+// dialog, so where it cannot be answered the print fails with an error (ExecModal) rather
+// than going on with settings nobody chose.
 class TppPrintDialog : public TppCustomPrintDialog
 {
     RTL_CLASS(TppPrintDialog)

@@ -11,6 +11,8 @@
 //     <question>=value CR LF     (memo values keep their own lines, CR LF between them)
 //
 // WarunkiStr gives that text for the current rows, so a host can replay the answers.
+// "&Zapisz" is the default button: Enter confirms the dialog from any row but a memo's,
+// where it starts a new line.
 //
 // The layout is the library's layout resource "TfAutoMemoDlg" (oAutoMemoDlg.layout,
 // embedded at build time), read through InitInheritedComponent at construction.

@@ -171,7 +171,7 @@ TEST_F(PrintDialogs, PrintDialogComesUpBeforePrinting)
         whenModal(
             [&](QWidget *dialog) {
                 if (auto *d = dialog->findChild<QComboBox *>(QStringLiteral("deviceCombo")))
-                    shownDevice = d->currentText().toStdString();
+                    shownDevice = d->currentData().toString().toStdString();
                 if (auto *f = dialog->findChild<QLineEdit *>(QStringLiteral("fileEdit")))
                     shownFile = f->text().toStdString();
             },
