@@ -358,24 +358,27 @@ TEST_F(TemplateStorage, DatabaseLoadWithoutTemplateFieldFailsWithTheFieldInTheMe
 namespace
 {
 
-int g_created = 0;
-int g_tableListResets = 0;
-
 // The host's object factory: it is asked, but makes nothing (the report copes with that).
 void *KXRB_CALL createHostObject(KxStr, const KxVariant *, int32_t)
 {
-    ++g_created;
     return nullptr;
 }
-void KXRB_CALL addProcDef(KxStr, KxStr, uint8_t reset)
+void KXRB_CALL addProcDef(KxStr, KxStr, uint8_t) {}
+
+// The host procedures resolved since the list was last cleared, but the name comparisons
+// (which only answer), one per line.
+std::string proceduresBeyondComparisons()
 {
-    if (reset)
-        ++g_tableListResets;
+    std::string out;
+    for (const std::u16string &name : reporttest::resolved())
+        if (name != u"kxAnsiCompareTxt" && name != u"kxAnsiCompareStr")
+            out += rtl::String(name).utf8() + "\n";
+    return out;
 }
 
 } // namespace
 
-TEST_F(TemplateStorage, SavingCreatesNoHostObjectsAndLeavesTheHostsTableListAlone)
+TEST_F(TemplateStorage, SavingAsksTheHostNothingButNameComparisons)
 {
     HostProcedures host({{u"kxCrateOrginObject", reinterpret_cast<void *>(&createHostObject)},
                          {u"G_AddProcDefRB", reinterpret_cast<void *>(&addProcDef)}});
@@ -399,10 +402,11 @@ TEST_F(TemplateStorage, SavingCreatesNoHostObjectsAndLeavesTheHostsTableListAlon
          }},
     };
     for (const auto &s : saves) {
-        g_created = g_tableListResets = 0;
+        reporttest::resolved().clear();
         s.save();
-        EXPECT_EQ(g_created, 0) << s.how;
-        EXPECT_EQ(g_tableListResets, 0) << s.how;
+        // Before, each save made and freed six host objects (the report's two data sources,
+        // two links of each pipeline) and reset the host's list of query tables.
+        EXPECT_EQ(proceduresBeyondComparisons(), "") << s.how;
     }
     EXPECT_EQ(templates.RowCount(), 1) << "the database save wrote its row";
     TkxReport *back = report();
