@@ -88,7 +88,7 @@ TEST(PdfOutput, ThreePageListReadsBack)
         SCOPED_TRACE(i + 1);
         EXPECT_NE(pages[size_t(i)].find("Lista"), std::string::npos);
         EXPECT_NE(pages[size_t(i)].find("Zażółć gęślą jaźń"), std::string::npos);
-        EXPECT_NE(pages[size_t(i)].find("Page " + std::to_string(i + 1) + " of 3"),
+        EXPECT_NE(pages[size_t(i)].find("Strona " + std::to_string(i + 1) + " z 3"),
                   std::string::npos);
     }
     EXPECT_NE(pages[0].find("Row 1 "), std::string::npos);
