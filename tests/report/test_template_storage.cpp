@@ -3,6 +3,10 @@
 // what saves leave undone on the host.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -442,4 +446,33 @@ TEST_F(TemplateStorage, ANewReportDiffersInNothingFromTheDefaultsASaveComparesWi
                     "    UserName = 'plDane'\n"
                     "  end\n"
                     "end\n");
+}
+
+TEST_F(TemplateStorage, AFailedSaveKeepsTheTemplateThatWasThere)
+{
+    reportWithLabel(u"PIERWSZA", u"1")->SaveToFile(path("keep.rtm"));
+    const std::vector<uint8_t> before = fileBytes("keep.rtm");
+    TkxReport *big = reportWithLabel(u"DRUGA", u"a much longer caption than the first one had");
+
+    // The save's file grows past a size limit, as on a full disk: the write fails.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto *oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved;
+    limit.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_THROW(big->SaveToFile(path("keep.rtm")), rtl::EWriteError);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(fileBytes("keep.rtm"), before);
+
+    // A name that is a folder is refused before anything is written.
+    std::filesystem::create_directory(m_dir / "folder.rtm");
+    EXPECT_THROW(big->SaveToFile(path("folder.rtm")), rtl::EFCreateError);
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir / "folder.rtm"));
+    std::vector<std::string> left;
+    for (const auto &e : std::filesystem::directory_iterator(m_dir))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"folder.rtm", "keep.rtm"})) << "no work file left";
 }
