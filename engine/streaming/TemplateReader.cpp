@@ -4,6 +4,7 @@
 // EReadError; problems of content go through the template-error dialog (see the header).
 #include <algorithm>
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -383,11 +384,22 @@ class Reader
     {
         size_t dot = path.find(u'.');
         std::u16string_view first = path.substr(0, dot);
-        rtl::TComponent *c = findInTree(m_root, first, 0);
-        if (!c)
-            for (auto &[id, r] : resolvers())
-                if ((c = r(first)))
-                    break;
+        // Found once per name text: links mostly name a few components (a pipeline outside
+        // the template, from every data-aware component), and each walk of the tree asks
+        // the host to compare every name. Setting a link moves or renames nothing, so the
+        // answer stays right for the whole pass.
+        auto known = m_resolved.find(first);
+        rtl::TComponent *c = nullptr;
+        if (known != m_resolved.end()) {
+            c = known->second;
+        } else {
+            c = findInTree(m_root, first, 0);
+            if (!c)
+                for (auto &[id, r] : resolvers())
+                    if ((c = r(first)))
+                        break;
+            m_resolved.emplace(std::u16string(first), c);
+        }
         while (c && dot != std::u16string_view::npos) {
             path = path.substr(dot + 1);
             dot = path.find(u'.');
@@ -422,6 +434,8 @@ class Reader
     std::unordered_set<const rtl::TComponent *> m_loadedSet;
     // Parents known to own no unnamed component not yet read, with their component count then.
     std::unordered_map<const rtl::TComponent *, int> m_withoutUnread;
+    // What each first name of a link resolved to (null: nothing), while links are resolved.
+    std::map<std::u16string, rtl::TComponent *, std::less<>> m_resolved;
 };
 
 std::vector<uint8_t> remainingBytes(rtl::TStream &in, int64_t &start)

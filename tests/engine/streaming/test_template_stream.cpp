@@ -10,6 +10,7 @@
 #include "engine/streaming/TemplateStream.h"
 #include "engine/streaming/TemplateText.h"
 #include "rtl/datetime.h"
+#include "rtl/numconv.h"
 
 using namespace streamtest;
 using engine::TppCustomTemplateErrorDialog;
@@ -490,5 +491,32 @@ TEST_F(TemplateStream, UnnamedComponentsFillThoseTheRootMadeThenComeNew)
             EXPECT_EQ(box->count, next++) << c.why;
         }
         EXPECT_EQ(next, c.boxes) << c.why;
+    }
+}
+
+TEST_F(TemplateStream, ManyLinksToFewNamesEachFindTheirComponent)
+{
+    // Links to a component read later, to one nested deeper, and to nothing here, many
+    // times over: each resolves as if it were the only one.
+    std::string text = "object Box1: TTestBox\n";
+    const char *targets[] = {"Later", "Deep", "Nowhere", "later"};
+    for (int k = 0; k < 200; ++k)
+        text += "  object B" + std::to_string(k) + ": TTestBox\n    Link = @" +
+                std::string(targets[k % 4]) + "\n  end\n";
+    text += "  object Later: TTestBox\n  end\n"
+            "  object P: TTestPanel\n    object Deep: TTestBox\n    end\n  end\n"
+            "end\n";
+    rtl::Owned<rtl::TComponent> owner(new rtl::TComponent(nullptr));
+    auto *box = dynamic_cast<TTestBox *>(readNew(toBinary(text), owner.get()));
+    ASSERT_NE(box, nullptr);
+    rtl::TComponent *later = box->FindComponent(u"Later");
+    rtl::TComponent *deep = box->FindComponent(u"P")->FindComponent(u"Deep");
+    ASSERT_NE(later, nullptr);
+    ASSERT_NE(deep, nullptr);
+    rtl::TComponent *expected[] = {later, deep, nullptr, later};
+    for (int k = 0; k < 200; ++k) {
+        auto *b = dynamic_cast<TTestBox *>(box->FindComponent(u"B" + rtl::IntToStr(k)));
+        ASSERT_NE(b, nullptr) << k;
+        EXPECT_EQ(b->link, expected[k % 4]) << k;
     }
 }
