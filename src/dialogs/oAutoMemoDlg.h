@@ -11,11 +11,16 @@
 //     <question>=value CR LF     (memo values keep their own lines, CR LF between them)
 //
 // WarunkiStr gives that text for the current rows, so a host can replay the answers.
+// "&Zapisz" is the default button: Enter confirms the dialog from any row but a memo's,
+// where it starts a new line.
 //
 // The layout is the library's layout resource "TfAutoMemoDlg" (oAutoMemoDlg.layout,
 // embedded at build time), read through InitInheritedComponent at construction.
 #pragma once
 
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/forms/StdControls.h"
@@ -87,6 +92,9 @@ class TfAutoMemoDlg : public engine::TForm
     // The answers text of all rows, hidden duplicates included, in collection order.
     rtl::String WarunkiStr() const;
 
+    // Where nobody can answer the dialog: the answers given beforehand, without the dialog.
+    rtl::String SilencedBy() const override;
+
     bool ByloAnuluj() const { return fByloAnuluj; }
     void SetByloAnuluj(bool v) { fByloAnuluj = v; }
 
@@ -126,6 +134,9 @@ class TfAutoMemoDlg : public engine::TForm
     int32_t FTopOffset = 0;
     std::vector<engine::TppComponent *> FAutoEditMemoList; // not owned
     std::vector<TAutoEditMemoPanel *> FPanelEditMemoList;  // owned
+    // The visible row of each kind and question, so that a question is found in one look-up
+    // however many components the report has.
+    std::map<std::pair<TTypKomp, std::u16string>, TAutoEditMemoPanel *> FShownRows;
     engine::TppReport *FGlobMainRaport = nullptr;
     bool fByloAnuluj = false;
 };
