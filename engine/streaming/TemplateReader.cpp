@@ -236,7 +236,7 @@ class Reader
 
     rtl::String where(rtl::TComponent *component, const rtl::String &path)
     {
-        return describe(component) + u", właściwość " + path;
+        return describe(component) + u", właściwość " + m_itemPath + path;
     }
 
     void property(rtl::TObject *target, const rtl::String &path, rtl::TComponent *component,
@@ -274,7 +274,7 @@ class Reader
                 m_in.skipValue(tag, depth);
                 return;
             }
-            readCollection(collection, component, depth);
+            readCollection(collection, component, depth, path);
             return;
         }
         Value v;
@@ -291,25 +291,31 @@ class Reader
             problem(u"nieprawidłowa wartość: " + where(component, path) + u": " + error);
     }
 
-    void readCollection(rtl::TCollection *collection, rtl::TComponent *component, int depth)
+    void readCollection(rtl::TCollection *collection, rtl::TComponent *component, int depth,
+                        const rtl::String &path)
     {
         if (depth >= kMaxDepth)
             depthExceeded(m_in);
+        // A problem of an item's property names the item ("AutoSearchFields[2].DataType").
+        const rtl::String outer = m_itemPath;
         collection->BeginUpdate();
         try {
             collection->Clear();
-            for (;;) {
+            for (int32_t index = 0;; ++index) {
                 uint8_t t = m_in.byte();
                 if (t == vtEnd)
                     break;
                 if (t != kItemStart)
                     m_in.corrupt(u"oczekiwano elementu kolekcji", m_in.offset() - 1);
+                m_itemPath = outer + path + u"[" + rtl::IntToStr(index) + u"].";
                 properties(collection->Add(), component, depth + 1);
             }
         } catch (...) {
+            m_itemPath = outer;
             collection->EndUpdate();
             throw;
         }
+        m_itemPath = outer;
         collection->EndUpdate();
     }
 
@@ -429,6 +435,7 @@ class Reader
     rtl::String m_templateName;
     rtl::TComponent *m_root = nullptr;
     bool m_ignoreAll = false;
+    rtl::String m_itemPath; // "Items[0]." while an item of a collection is read
     std::vector<Fixup> m_fixups;
     std::vector<rtl::TComponent *> m_loaded;
     std::unordered_set<const rtl::TComponent *> m_loadedSet;

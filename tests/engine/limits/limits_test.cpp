@@ -124,7 +124,7 @@ TEST(Reproducers, ValuesNoPageOrTypeHoldsAreReadErrorsOfTheirProperty)
         const char *file;
         std::vector<std::string> named; // in the reader's message
     } cases[] = {
-        {"enum-out-of-range.txt", {"SearchOperator", "99", "0..13"}},
+        {"enum-out-of-range.txt", {"AutoSearchFields[0].SearchOperator", "99", "0..13"}},
         {"margins-max.txt", {"PrinterSetup.mmMarginTop", "2147483647", "0..5080000"}},
         {"band-height-max.txt", {"mmHeight", "2147483647"}},
         {"font-size-max.txt", {"lblT", "Font.Size", "1E308"}},
