@@ -22,6 +22,10 @@
 #include "rtl/tstrings.h"
 
 enum TmyCheckStyleType : int32_t { csCheckInBox = 0, csXInBox = 1, csCheckMark = 2, csXMark = 3 };
+namespace engine
+{
+ENGINE_ORDINAL_RANGE(::TmyCheckStyleType, ::csXMark);
+}
 
 // How the designer edits a component's default property from its toolbar.
 enum TppDefaultPropEditType : int32_t { etNone = 0, etValueList = 1, etEdit = 2 };

@@ -208,3 +208,20 @@ TEST(DBCheckBox, ComparisonValuesHoldStillWhileTheReportPrints)
     box->SetBooleanTrue(rtl::String(u"T"));
     EXPECT_EQ(box->BooleanTrue(), u"T");
 }
+
+// A template's Style ordinal outside the styles is refused by the property, as every
+// enumeration's is, not stored for the glyph code to switch over.
+TEST(CheckBoxes, StyleOutsideTheStylesIsRefused)
+{
+    TmyCheckBox box(nullptr);
+    const KxPropertyInfo *style = rtl::findProperty(box.ClassType(), u"Style");
+    ASSERT_NE(style, nullptr);
+    for (int32_t ord : {-1, 4, 99}) {
+        EXPECT_THROW(style->set(static_cast<kxrb::KxObject *>(&box), &ord), rtl::EConvertError)
+            << ord;
+        EXPECT_EQ(box.Style(), csCheckInBox);
+    }
+    int32_t last = csXMark;
+    style->set(static_cast<kxrb::KxObject *>(&box), &last);
+    EXPECT_EQ(box.Style(), csXMark);
+}
