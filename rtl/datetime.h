@@ -33,6 +33,8 @@ TDateTime EncodeTime(int hour, int min, int sec, int msec);
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec);
 bool TryEncodeDate(int year, int month, int day, TDateTime &value);
 bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime &value);
+// A value outside 0001-01-01..9999-12-31 (or not a number) decodes as year, month and day 0,
+// and prints so ("0000-00-00"); one far outside any calendar as the time 00:00 too.
 void DecodeDate(TDateTime dt, int &year, int &month, int &day);
 void DecodeTime(TDateTime dt, int &hour, int &min, int &sec, int &msec);
 void DecodeDateTime(TDateTime dt, int &year, int &month, int &day, int &hour, int &min, int &sec,
