@@ -13,6 +13,8 @@
 #include <string>
 
 #include "engine/data/TppMemoryPipeline.h"
+#include "engine/devices/OutputFile.h"
+#include "engine/devices/PdfWriter.h"
 #include "engine/devices/TppDevice.h"
 #include "engine/generation/ReportGenerator.h"
 #include "engine/report/TppAutoSearchField.h"
@@ -141,7 +143,8 @@ TEST(Reproducers, ValuesNoPageOrTypeHoldsAreReadErrorsOfTheirProperty)
 
 TEST(Reproducers, DamagedStoredTemplatesFailWithTheOffset)
 {
-    for (const char *file : {"empty-template.bin", "truncated-template.bin"}) {
+    for (auto [file, offset] : {std::pair{"empty-template.bin", "(bajt 0)"},
+                                std::pair{"truncated-template.bin", "(bajt 1190)"}}) {
         const std::string bytes = fileText(kRepro / file);
         rtl::TMemoryStream in;
         in.WriteBuffer(bytes.data(), int64_t(bytes.size()));
@@ -151,8 +154,9 @@ TEST(Reproducers, DamagedStoredTemplatesFailWithTheOffset)
             ReadComponent(in, &report, rtl::String(u"T"));
             ADD_FAILURE() << file << " read";
         } catch (const rtl::EReadError &e) {
-            EXPECT_NE(e.Message().utf8().find("Szablon \"T\""), std::string::npos)
+            EXPECT_NE(e.Message().utf8().find("Szablon \"T\" jest uszkodzony"), std::string::npos)
                 << e.Message().utf8();
+            EXPECT_NE(e.Message().utf8().find(offset), std::string::npos) << e.Message().utf8();
         }
     }
 }
@@ -583,4 +587,64 @@ TEST(PageLimits, SumsOutsideTheirTypeFailNamingTheCalculation)
                 EXPECT_NE(e.Message().utf8().find(part), std::string::npos) << e.Message().utf8();
         }
     }
+}
+
+// A page from elsewhere (an archive replayed) may hold any values: a page outside the PDF range
+// is refused naming its size, and commands anywhere a Micron reaches are written as numbers.
+TEST(PageLimits, ThePdfWriterTakesAnyPageOrRefusesItsSize)
+{
+    FontTable fonts;
+    FontSpec spec;
+    spec.size = 1e300; // measured at the largest size a page shows
+    const int32_t font = fonts.intern(spec);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "kxrb_limits_writer.pdf").string();
+    {
+        OutputFile file;
+        file.open(rtl::String::fromUtf8(path), u"PDF");
+        PdfWriter writer(file);
+        writer.begin(rtl::String(u"t"));
+        Page page;
+        page.paperWidth = kMaxPaperMicron;
+        page.paperHeight = kMinPaperMicron;
+        for (Micron v : {INT32_MIN, INT32_MAX, 0}) {
+            TextCmd t;
+            t.x = t.y = t.width = t.height = v;
+            t.font = font;
+            t.text = rtl::String(u"tekst");
+            for (HAlign a : {HAlign::Left, HAlign::Right, HAlign::Center}) {
+                t.align = a;
+                page.commands.push_back(t);
+            }
+            LineCmd l;
+            l.x1 = l.y1 = v;
+            l.x2 = l.y2 = -v - 1;
+            l.penWidth = v;
+            page.commands.push_back(l);
+            ShapeCmd s;
+            s.x = s.y = s.width = s.height = s.penWidth = v;
+            s.penColour = s.brushColour = clBlack;
+            page.commands.push_back(s);
+        }
+        writer.addPage(page, fonts);
+        for (auto [w, h] : {std::pair{1, 297000}, std::pair{210000, 5080001},
+                            std::pair{INT32_MIN, INT32_MAX}}) {
+            Page bad;
+            bad.pageNo = 7;
+            bad.paperWidth = w;
+            bad.paperHeight = h;
+            try {
+                writer.addPage(bad, fonts);
+                ADD_FAILURE() << w << " x " << h;
+            } catch (const EPrintError &e) {
+                EXPECT_NE(e.Message().utf8().find("Strona 7"), std::string::npos) << e.Message().utf8();
+                EXPECT_NE(e.Message().utf8().find("poza zakresem strony PDF"), std::string::npos);
+            }
+        }
+        writer.finish();
+        file.close();
+    }
+    const std::string bytes = fileText(path);
+    std::filesystem::remove(path);
+    EXPECT_NE(bytes.find("/MediaBox [0 0 14400 3]"), std::string::npos);
 }
