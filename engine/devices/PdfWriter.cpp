@@ -447,8 +447,7 @@ void PdfState::text(const TextCmd &t, Micron pageH)
     if ((slot.style & (fsUnderline | fsStrikeOut)) && units > 0) {
         endText();
         const int64_t w = fm.unitsToMicron(units);
-        const int64_t thick =
-            std::max<int64_t>(fm.unitsToMicron(fm.font().unitsPerEm() / 16), 50);
+        const int64_t thick = std::max<int64_t>(fm.unitsToMicron(fm.font().unitsPerEm() / 16), 50);
         setFill(slot.colour);
         if (slot.style & fsUnderline) {
             appendBox(x, baseline + fm.descent() / 3, w, thick, pageH);
@@ -888,13 +887,13 @@ void PdfWriter::addPage(const Page &page, const FontTable &fonts)
     // archive, say) is refused rather than written as a file no reader shows.
     auto inPdfRange = [](Micron m) { return m >= kMinPaperMicron && m <= kMaxPaperMicron; };
     if (!inPdfRange(page.paperWidth) || !inPdfRange(page.paperHeight))
-        throw EPrintError(
-            (u"Strona " + rtl::IntToStr(page.pageNo) + u": rozmiar " +
-             rtl::FloatToStr(micronToMm(page.paperWidth)) + u" × " +
-             rtl::FloatToStr(micronToMm(page.paperHeight)) +
-             u" mm poza zakresem strony PDF (od " + rtl::FloatToStr(micronToMm(kMinPaperMicron)) +
-             u" do " + rtl::FloatToStr(micronToMm(kMaxPaperMicron)) + u" mm w każdym kierunku)")
-                .view());
+        throw EPrintError((u"Strona " + rtl::IntToStr(page.pageNo) + u": rozmiar " +
+                           rtl::FloatToStr(micronToMm(page.paperWidth)) + u" × " +
+                           rtl::FloatToStr(micronToMm(page.paperHeight)) +
+                           u" mm poza zakresem strony PDF (od " +
+                           rtl::FloatToStr(micronToMm(kMinPaperMicron)) + u" do " +
+                           rtl::FloatToStr(micronToMm(kMaxPaperMicron)) + u" mm w każdym kierunku)")
+                              .view());
     detail::PdfState &s = *m_s;
     s.syncSlots(fonts);
     s.content.clear();

@@ -48,28 +48,28 @@ struct Checker {
         const int64_t width = ps->printedWidth(), height = ps->printedHeight();
         if (width < kMinPaperMicron || width > kMaxPaperMicron || height < kMinPaperMicron ||
             height > kMaxPaperMicron)
-            fail(u"papier " + mm(width) + u" × " + mm(height) +
-                 u" poza zakresem strony (od " + pageRange() + u" w każdym kierunku)");
+            fail(u"papier " + mm(width) + u" × " + mm(height) + u" poza zakresem strony (od " +
+                 pageRange() + u" w każdym kierunku)");
         const int64_t top = ps->mmMarginTop(), bottom = ps->mmMarginBottom();
         const int64_t left = ps->mmMarginLeft(), right = ps->mmMarginRight();
         // 64-bit sums: the margins themselves may be anything a setter took. What they leave
         // must be a page itself (the smallest one), or every line would take pages of its own.
         if (left < 0 || right < 0 || width - left - right < kMinPaperMicron)
             fail(u"marginesy lewy " + mm(left) + u" i prawy " + mm(right) +
-                 u" nie zostawiają miejsca na papierze szerokości " + mm(width) + u" (co najmniej " +
-                 mm(kMinPaperMicron) + u")");
+                 u" nie zostawiają miejsca na papierze szerokości " + mm(width) +
+                 u" (co najmniej " + mm(kMinPaperMicron) + u")");
         if (top < 0 || bottom < 0 || height - top - bottom < kMinPaperMicron)
             fail(u"marginesy górny " + mm(top) + u" i dolny " + mm(bottom) +
-                 u" nie zostawiają miejsca na papierze wysokości " + mm(height) + u" (co najmniej " +
-                 mm(kMinPaperMicron) + u")");
+                 u" nie zostawiają miejsca na papierze wysokości " + mm(height) +
+                 u" (co najmniej " + mm(kMinPaperMicron) + u")");
     }
 
     void bands(const TppCustomReport &r) const
     {
         for (TppBand *band : r.Bands()) {
-            const rtl::String owner = u"pasmo " + band->ClassName() +
-                                      (band->Name().isEmpty() ? rtl::String()
-                                                              : u" \"" + band->Name() + u"\"");
+            const rtl::String owner =
+                u"pasmo " + band->ClassName() +
+                (band->Name().isEmpty() ? rtl::String() : u" \"" + band->Name() + u"\"");
             length(owner, u"mmHeight", band->mmHeight(), 0, kMaxPaperMicron);
             length(owner, u"mmBottomOffset", band->mmBottomOffset(), 0, kMaxPaperMicron);
         }
@@ -85,8 +85,8 @@ struct Checker {
         if (c->HasFont() && c->Font()) {
             const double size = c->Font()->Size();
             if (!(size > 0 && size <= kMaxFontPoints))
-                fail(owner + u": Font.Size = " + rtl::FloatToStr(size) +
-                     u" poza zakresem (do " + rtl::FloatToStr(kMaxFontPoints) + u" pt)");
+                fail(owner + u": Font.Size = " + rtl::FloatToStr(size) + u" poza zakresem (do " +
+                     rtl::FloatToStr(kMaxFontPoints) + u" pt)");
         }
     }
 };

@@ -11,10 +11,10 @@
 #include "engine/report/TppReport.h"
 #include "engine/report/TppRichText.h"
 #include "engine/report/TppShape.h"
-#include "engine/streaming/PropertyTypes.h"
 #include "engine/report/TppSubReport.h"
 #include "engine/report/TppSystemVariable.h"
 #include "engine/report/TppVariable.h"
+#include "engine/streaming/PropertyTypes.h"
 #include "rtl/classregistry.h"
 
 namespace engine
@@ -63,8 +63,8 @@ void RegisterReportClasses()
     const KxClassDescriptor *setup = TppPrinterSetup::staticClass();
     RegisterValueRange(setup, u"mmPaperWidth", kMinPaperMicron, kPage);
     RegisterValueRange(setup, u"mmPaperHeight", kMinPaperMicron, kPage);
-    for (const char16_t *margin : {u"mmMarginTop", u"mmMarginBottom", u"mmMarginLeft",
-                                   u"mmMarginRight"})
+    for (const char16_t *margin :
+         {u"mmMarginTop", u"mmMarginBottom", u"mmMarginLeft", u"mmMarginRight"})
         RegisterValueRange(setup, margin, 0, kPage);
     RegisterValueRange(TppBand::staticClass(), u"mmHeight", 0, kPage);
     RegisterValueRange(TppBand::staticClass(), u"mmBottomOffset", 0, kPage);

@@ -292,8 +292,7 @@ Micron TppComponent::layoutText(LayoutContext &ctx, const TppDrawText &cmd)
     if (cmd.stretch && textHeight > height) {
         if (textHeight > kMaxLaidOutMicron)
             throw EPrintError((u"Składnik \"" + UserName() + u"\": tekst (" +
-                               rtl::IntToStr(int64_t(lineCount)) +
-                               u" wierszy) jest wyższy niż " +
+                               rtl::IntToStr(int64_t(lineCount)) + u" wierszy) jest wyższy niż " +
                                rtl::IntToStr(int64_t(kMaxLaidOutMicron / 1000000)) + u" m")
                                   .view());
         height = Micron(textHeight);

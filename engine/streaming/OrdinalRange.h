@@ -37,7 +37,10 @@ template <class E> E checkedOrdinal(int32_t ord)
 }
 
 template <class E>
-concept HasOrdinalRange = requires { OrdinalRange<E>::last; };
+concept HasOrdinalRange = requires
+{
+    OrdinalRange<E>::last;
+};
 
 // checkedOrdinal where E states its range; otherwise the plain conversion (an int, or an
 // enumeration of the forms, whose identifiers the reader checks against its registered names).

@@ -403,15 +403,21 @@ TEST_F(PolishFormats, PicturesOfAnyShapeStayInsideTheirDigits)
     // separator or a character of the picture.
     const std::u16string longRun(2000, u'0');
     const std::u16string pictures[] = {
-        u"0e+0#000000000000000", u"#,##0.00e-00#,#.#0", longRun, u"0." + longRun,
-        longRun + u"E+0" + longRun, u"0E+0;" + longRun + u";0.0E-0", u"'E+'0\"e-\"#E+",
+        u"0e+0#000000000000000",
+        u"#,##0.00e-00#,#.#0",
+        longRun,
+        u"0." + longRun,
+        longRun + u"E+0" + longRun,
+        u"0E+0;" + longRun + u";0.0E-0",
+        u"'E+'0\"e-\"#E+",
         u"#.#.#,#E+0.0",
     };
     const double values[] = {0, 1, -1, 0.5, 123456789.125, -1e17, 9.99e17, 1e-300, 4.9e-324};
     for (const std::u16string &picture : pictures)
         for (double v : values) {
             const String shown = FormatFloat(picture, v);
-            const String curr = FormatCurr(picture, Currency::fromUnits(int64_t(v * 1e4) % 1000000));
+            const String curr =
+                FormatCurr(picture, Currency::fromUnits(int64_t(v * 1e4) % 1000000));
             for (const String &s : {shown, curr})
                 for (char16_t ch : s.view())
                     ASSERT_TRUE((ch >= u'0' && ch <= u'9') || ch == u'-' || ch == u'+' ||

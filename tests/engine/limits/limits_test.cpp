@@ -4,9 +4,9 @@
 // crashed, overflowed or printed stack bytes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <cmath>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -253,7 +253,8 @@ TEST(TemplateLimits, OutOfRangeValuesAreReadErrorsNamingThePropertyAndValue)
             EXPECT_EQ(error, "") << c.line;
             continue;
         }
-        EXPECT_NE(error.find("właściwość " + property), std::string::npos) << c.line << ": " << error;
+        EXPECT_NE(error.find("właściwość " + property), std::string::npos)
+            << c.line << ": " << error;
         EXPECT_NE(error.find(c.named), std::string::npos) << c.line << ": " << error;
     }
 }
@@ -272,10 +273,10 @@ TEST(TemplateLimits, NumbersBeyondEveryTypeAreRefused)
             EXPECT_FALSE(error.empty()) << property << " = " << value;
         }
         ReadReport r;
-        const std::string error = r.read(
-            std::string("object rptT: TppReport\n  object TppDetailBand\n    object lblT: "
-                        "TppLabel\n      Font.Size = ") +
-            value + "\n    end\n  end\nend\n");
+        const std::string error =
+            r.read(std::string("object rptT: TppReport\n  object TppDetailBand\n    object lblT: "
+                               "TppLabel\n      Font.Size = ") +
+                   value + "\n    end\n  end\nend\n");
         EXPECT_FALSE(error.empty()) << "Font.Size = " << value;
     }
 }
@@ -288,10 +289,11 @@ TEST(TemplateLimits, EveryEnumerationPropertyRefusesAnOrdinalOutsideItsType)
     TppMemoryPipeline data(nullptr);
     report.SetDataPipeline(&data);
     auto *detail = report.EnsureBand<TppDetailBand>();
-    std::vector<rtl::TObject *> objects{&report, report.PrinterSetup(), detail, &data,
-                                        report.OutlineSettings(), report.PreviewFormSettings()};
-    objects.push_back(report.AutoSearchFields()->Add(rtl::String(u"T"), rtl::String(u"F"),
-                                                     dtString, soEqual));
+    std::vector<rtl::TObject *> objects{
+        &report, report.PrinterSetup(),    detail,
+        &data,   report.OutlineSettings(), report.PreviewFormSettings()};
+    objects.push_back(
+        report.AutoSearchFields()->Add(rtl::String(u"T"), rtl::String(u"F"), dtString, soEqual));
     objects.push_back(report.AddGroup(rtl::String(u"x")));
     objects.push_back(detail->Add<TppLabel>());
     objects.push_back(detail->Add<TppDBText>());
@@ -316,9 +318,8 @@ TEST(TemplateLimits, EveryEnumerationPropertyRefusesAnOrdinalOutsideItsType)
                 } catch (const rtl::Exception &e) {
                     error = e.Message();
                 }
-                EXPECT_FALSE(error.isEmpty())
-                    << obj->ClassName().utf8() << "." << rtl::String(p->name).utf8() << " = "
-                    << ord;
+                EXPECT_FALSE(error.isEmpty()) << obj->ClassName().utf8() << "."
+                                              << rtl::String(p->name).utf8() << " = " << ord;
             }
             ++checked;
         }
@@ -407,7 +408,8 @@ TEST(PageLimits, TheLargestPageAndLengthsPrintToPdf)
         label->Font()->SetSize(kMaxFontPoints);
         label->Font()->SetStyle(fsUnderline | fsStrikeOut);
     }
-    const std::string pdf = (std::filesystem::temp_directory_path() / "kxrb_limits_max.pdf").string();
+    const std::string pdf =
+        (std::filesystem::temp_directory_path() / "kxrb_limits_max.pdf").string();
     std::filesystem::remove(pdf);
     report.SetDeviceType(rtl::String(u"PDF"));
     report.SetTextFileName(rtl::String::fromUtf8(pdf));
@@ -562,7 +564,8 @@ TEST(PageLimits, SumsOutsideTheirTypeFailNamingTheCalculation)
         rtl::Variant value;
         std::vector<std::string> named;
     } cases[] = {
-        {dtCurrency, rtl::Variant(rtl::Currency::fromUnits(9000000000000000000)),
+        {dtCurrency,
+         rtl::Variant(rtl::Currency::fromUnits(9000000000000000000)),
          {"dcSuma", "kwota", "typu walutowego"}},
         {dtString, rtl::Variant(rtl::String(u"abc")), {"dcSuma", "\"abc\"", "kwota", "liczbą"}},
     };
@@ -627,8 +630,8 @@ TEST(PageLimits, ThePdfWriterTakesAnyPageOrRefusesItsSize)
             page.commands.push_back(s);
         }
         writer.addPage(page, fonts);
-        for (auto [w, h] : {std::pair{1, 297000}, std::pair{210000, 5080001},
-                            std::pair{INT32_MIN, INT32_MAX}}) {
+        for (auto [w, h] :
+             {std::pair{1, 297000}, std::pair{210000, 5080001}, std::pair{INT32_MIN, INT32_MAX}}) {
             Page bad;
             bad.pageNo = 7;
             bad.paperWidth = w;
@@ -637,7 +640,8 @@ TEST(PageLimits, ThePdfWriterTakesAnyPageOrRefusesItsSize)
                 writer.addPage(bad, fonts);
                 ADD_FAILURE() << w << " x " << h;
             } catch (const EPrintError &e) {
-                EXPECT_NE(e.Message().utf8().find("Strona 7"), std::string::npos) << e.Message().utf8();
+                EXPECT_NE(e.Message().utf8().find("Strona 7"), std::string::npos)
+                    << e.Message().utf8();
                 EXPECT_NE(e.Message().utf8().find("poza zakresem strony PDF"), std::string::npos);
             }
         }
