@@ -113,14 +113,74 @@ int TComponent::ComponentIndex() const
     return it == list.end() ? -1 : int(it - list.begin());
 }
 
+namespace
+{
+
+// Up to this many owned components a search is cheaper than keeping an index.
+constexpr size_t kPlainNameSearch = 32;
+
+std::u16string nameKey(std::u16string_view name)
+{
+    std::u16string key(name);
+    for (char16_t &c : key)
+        c = unicodeUpper(c);
+    return key;
+}
+
+// The last occurrence: components leave their lists mostly in the reverse order they joined.
+template <class T> typename std::vector<T>::iterator findFromBack(std::vector<T> &list, T item)
+{
+    auto it = std::find(list.rbegin(), list.rend(), item);
+    return it == list.rend() ? list.end() : std::prev(it.base());
+}
+
+} // namespace
+
 TComponent *TComponent::FindComponent(std::u16string_view name) const
 {
     if (name.empty())
         return nullptr;
-    for (TComponent *c : m_components)
-        if (SameText(c->m_name.view(), name))
-            return c;
-    return nullptr;
+    if (!m_names && m_components.size() > kPlainNameSearch) {
+        m_names = std::make_unique<NameIndex>();
+        m_names->reserve(m_components.size() * 2);
+        for (TComponent *c : m_components)
+            if (!c->m_name.isEmpty())
+                m_names->emplace(nameKey(c->m_name.view()), c);
+    }
+    if (!m_names) {
+        for (TComponent *c : m_components)
+            if (SameText(c->m_name.view(), name))
+                return c;
+        return nullptr;
+    }
+    auto [first, last] = m_names->equal_range(nameKey(name));
+    if (first == last)
+        return nullptr;
+    // Names are unique, so this is one; should a clash ever get in, the first in the owner's
+    // order wins, as a search would find it.
+    TComponent *found = first->second;
+    for (auto it = std::next(first); it != last; ++it)
+        if (it->second->ComponentIndex() < found->ComponentIndex())
+            found = it->second;
+    return found;
+}
+
+void TComponent::indexName(TComponent *component)
+{
+    if (m_names && !component->m_name.isEmpty())
+        m_names->emplace(nameKey(component->m_name.view()), component);
+}
+
+void TComponent::unindexName(TComponent *component)
+{
+    if (!m_names || component->m_name.isEmpty())
+        return;
+    auto [first, last] = m_names->equal_range(nameKey(component->m_name.view()));
+    for (auto it = first; it != last; ++it)
+        if (it->second == component) {
+            m_names->erase(it);
+            return;
+        }
 }
 
 void TComponent::SetName(const String &name)
@@ -133,7 +193,11 @@ void TComponent::SetName(const String &name)
         m_owner->ValidateRename(this, m_name, name);
     else
         ValidateRename(nullptr, m_name, name);
+    if (m_owner)
+        m_owner->unindexName(this);
     m_name = name;
+    if (m_owner)
+        m_owner->indexName(this);
 }
 
 void TComponent::ValidateRename(TComponent *component, const String &curName, const String &newName)
@@ -149,13 +213,22 @@ void TComponent::insert(TComponent *component)
 {
     m_components.push_back(component);
     component->m_owner = this;
+    indexName(component);
 }
 
 void TComponent::remove(TComponent *component)
 {
-    auto it = std::find(m_components.begin(), m_components.end(), component);
-    if (it != m_components.end())
+    auto it = findFromBack(m_components, component);
+    if (it != m_components.end()) {
+        if (size_t(it - m_components.begin()) < m_insertScanned) {
+            --m_insertScanned;
+            auto l = findFromBack(m_insertListeners, component);
+            if (l != m_insertListeners.end())
+                m_insertListeners.erase(l);
+        }
         m_components.erase(it);
+        unindexName(component);
+    }
     component->m_owner = nullptr;
 }
 
@@ -207,6 +280,10 @@ void TComponent::Notification(TComponent *component, TOperation operation)
 {
     if (operation == opRemove && component)
         RemoveFreeNotification(component);
+    if (operation == opInsert) {
+        passInsertOn(component);
+        return;
+    }
     // Pass it on to the owned components; a handler may free some of them meanwhile.
     for (size_t i = m_components.size(); i-- > 0;) {
         if (i >= m_components.size()) {
@@ -215,6 +292,33 @@ void TComponent::Notification(TComponent *component, TOperation operation)
             i = m_components.size() - 1;
         }
         m_components[i]->Notification(component, operation);
+    }
+}
+
+void TComponent::passInsertOn(TComponent *component)
+{
+    // The same order as for removals, last first, among those that listen.
+    size_t upto = m_components.size();
+    TComponent *newest = nullptr;
+    if (upto && m_components.back() == component) {
+        newest = component;
+        --upto;
+    }
+    for (; m_insertScanned < upto; ++m_insertScanned) {
+        TComponent *c = m_components[m_insertScanned];
+        if (!c->m_ignoresInserts)
+            m_insertListeners.push_back(c);
+    }
+    if (newest && !newest->m_ignoresInserts)
+        newest->Notification(component, opInsert);
+    // A handler may free some of them meanwhile.
+    for (size_t i = m_insertListeners.size(); i-- > 0;) {
+        if (i >= m_insertListeners.size()) {
+            if (m_insertListeners.empty())
+                break;
+            i = m_insertListeners.size() - 1;
+        }
+        m_insertListeners[i]->Notification(component, opInsert);
     }
 }
 
@@ -235,7 +339,7 @@ void TComponent::FreeNotification(TComponent *component)
 
 void TComponent::removeNotification(TComponent *component)
 {
-    auto it = std::find(m_freeNotifies.begin(), m_freeNotifies.end(), component);
+    auto it = findFromBack(m_freeNotifies, component);
     if (it != m_freeNotifies.end())
         m_freeNotifies.erase(it);
 }

@@ -12,6 +12,9 @@
 #define RTL_TCOMPONENT_H
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "rtl/tobject.h"
@@ -91,13 +94,26 @@ class TComponent : public TPersistent
 
   protected:
     virtual void Notification(TComponent *component, TOperation operation);
+    // For a component that never reacts to another joining its owner, called from its
+    // constructor: the owner stops passing insertions on to it (and through it to what it
+    // owns). An owner of many thousand components would otherwise tell each of them about
+    // every one that follows.
+    void IgnoreInsertNotifications() { m_ignoresInserts = true; }
     // Raises EComponentError "A component named %s already exists" for a clash.
     virtual void ValidateRename(TComponent *component, const String &curName,
                                 const String &newName);
 
   private:
+    // Names of the owned components folded to upper case, made when an owner outgrows a plain
+    // search: a template of many thousand named components must not compare every name with
+    // every other as it loads.
+    using NameIndex = std::unordered_multimap<std::u16string, TComponent *>;
+    void indexName(TComponent *component);
+    void unindexName(TComponent *component);
+
     void insert(TComponent *component);
     void remove(TComponent *component);
+    void passInsertOn(TComponent *component);
     void removeNotification(TComponent *component);
     void removeFreeNotifications();
     void teardown();
@@ -107,8 +123,15 @@ class TComponent : public TPersistent
     intptr_t m_tag = 0;
     TComponentState m_state = 0;
     bool m_tornDown = false;
+    bool m_ignoresInserts = false;
     std::vector<TComponent *> m_components;
+    // The owned components that hear insertions, in the owner's order, taken from the first
+    // m_insertScanned of m_components (the newest is scanned later: it may still be under
+    // construction when its own insertion is announced).
+    std::vector<TComponent *> m_insertListeners;
+    size_t m_insertScanned = 0;
     std::vector<TComponent *> m_freeNotifies;
+    mutable std::unique_ptr<NameIndex> m_names;
 };
 
 // A reference from one component to another that it does not own: setReference points

@@ -42,6 +42,8 @@ RTL_DEFINE_CLASS(TppCustomComponent, TppComponent, u"ppClass", nullptr)
 TppComponent::TppComponent(rtl::TComponent *owner)
     : rtl::TComponent(owner), m_font(std::make_unique<TppFont>())
 {
+    // Printable components react to references going away, never to arrivals.
+    IgnoreInsertNotifications();
     m_font->OnChange = [this](TppFont *) { PropertyChange(); };
 }
 

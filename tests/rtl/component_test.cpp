@@ -147,6 +147,74 @@ TEST_F(ComponentTest, NamesAreUniquePerOwnerAndFoundWithoutCase)
     EXPECT_THROW(owner->Components(5), EListError);
 }
 
+// Past a few dozen components an owner finds names through an index; it must answer as the
+// plain search does through renames, removals, moves and refused clashes.
+TEST_F(ComponentTest, NamesOfALargeOwnerFollowRenamesRemovalsAndMoves)
+{
+    Owned<TComponent> owner(new TComponent(nullptr));
+    std::vector<TComponent *> c;
+    for (int i = 0; i < 100; ++i) {
+        c.push_back(new TComponent(owner.get()));
+        c.back()->SetName(String::fromUtf8("Pole" + std::to_string(i)));
+    }
+    EXPECT_EQ(owner->FindComponent(u"POLE42"), c[42]);
+    c[42]->SetName(u"Suma");
+    EXPECT_EQ(owner->FindComponent(u"Pole42"), nullptr) << "the old name is gone";
+    EXPECT_EQ(owner->FindComponent(u"sUMA"), c[42]);
+    EXPECT_THROW(c[7]->SetName(u"SUMA"), EComponentError);
+    EXPECT_EQ(owner->FindComponent(u"Pole7"), c[7]) << "a refused rename keeps the name";
+    c[7]->Free();
+    EXPECT_EQ(owner->FindComponent(u"Pole7"), nullptr);
+    auto *late = new TComponent(owner.get());
+    late->SetName(u"Pole7");
+    EXPECT_EQ(owner->FindComponent(u"pole7"), late) << "a freed name can be taken again";
+    Owned<TComponent> other(new TComponent(nullptr));
+    other->InsertComponent(c[60]);
+    EXPECT_EQ(owner->FindComponent(u"Pole60"), nullptr);
+    EXPECT_EQ(other->FindComponent(u"Pole60"), c[60]);
+    c[61]->SetName(u"");
+    EXPECT_EQ(owner->FindComponent(u"Pole61"), nullptr);
+    EXPECT_EQ(owner->ComponentCount(), 99);
+}
+
+namespace
+{
+
+// Reacts only to references going away, so it asks to hear no insertions.
+class TQuiet : public TLogged
+{
+    RTL_CLASS(TQuiet)
+  public:
+    TQuiet(TComponent *owner, const char16_t *name) : TLogged(owner, name)
+    {
+        IgnoreInsertNotifications();
+    }
+};
+
+} // namespace
+
+RTL_DEFINE_CLASS(TQuiet, TLogged, u"TestUnit", nullptr)
+
+TEST_F(ComponentTest, ComponentsThatIgnoreInsertionsHearOnlyRemovals)
+{
+    Owned<TLogged> owner(new TLogged(nullptr, u"Owner"));
+    auto *a = new TLogged(owner.get(), u"A");
+    new TQuiet(owner.get(), u"Q");
+    auto *b = new TLogged(owner.get(), u"B");
+    g_log.clear();
+    new TLogged(owner.get(), u"C");
+    EXPECT_EQ(g_log, (std::vector<std::string>{"B +", "A +", "Owner +"}));
+    g_log.clear();
+    b->Free();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"C -B", "B -B", "Q -B", "A -B", "Owner -B",
+                                               "free B"}));
+    g_log.clear();
+    a->Free(); // a listener that leaves hears nothing more
+    new TLogged(owner.get(), u"D");
+    EXPECT_EQ(g_log, (std::vector<std::string>{"C -A", "Q -A", "A -A", "Owner -A", "free A",
+                                               "C +", "Owner +"}));
+}
+
 TEST_F(ComponentTest, StateFlags)
 {
     Owned<TComponent> owner(new TComponent(nullptr));
