@@ -312,6 +312,25 @@ std::string searchErrorText(const HookContext &ctx, const SearchColumn &c,
            "' nie da się zastosować: tego operatora wydruk nie obsługuje";
 }
 
+// Calls visit with each search field of the report, released after the call, until visit
+// answers false; false when it stopped early.
+template <class Visit> bool forEachSearchField(iTkxReport *report, Visit &&visit)
+{
+    for (int32_t i = 0, n = report->AutoSearchFieldCount(); i < n; ++i) {
+        iTkxAutoSearchField *f = nullptr;
+        report->GetAutoSearchField(i, &f);
+        if (!f)
+            continue;
+        struct Release {
+            iTkxAutoSearchField *f;
+            ~Release() { f->Release(); }
+        } release{f};
+        if (!visit(f))
+            return false;
+    }
+    return true;
+}
+
 // Before the data opens, the search fields the library has filled (the search text's
 // keywords already turned into dates) narrow the form's query.
 void applySearchFields(HookContext &ctx)
@@ -319,17 +338,9 @@ void applySearchFields(HookContext &ctx)
     if (!ctx.form || !ctx.query || ctx.form->searchable.empty())
         return;
     std::u16string where;
-    for (int32_t i = 0, n = ctx.report->AutoSearchFieldCount(); i < n; ++i) {
-        iTkxAutoSearchField *f = nullptr;
-        ctx.report->GetAutoSearchField(i, &f);
-        if (!f)
-            continue;
-        struct Release {
-            iTkxAutoSearchField *f;
-            ~Release() { f->Release(); }
-        } release{f};
+    bool applied = forEachSearchField(ctx.report, [&](iTkxAutoSearchField *f) {
         if (f->GetShowAllValues())
-            continue;
+            return true;
         kxrb::Text table, field, expression;
         f->GetTableName(table.out());
         f->GetFIELDName(field.out());
@@ -345,14 +356,15 @@ void applySearchFields(HookContext &ctx)
                 ctx.searchError = searchErrorText(ctx, c, expression.view());
                 // Printing every row for a search that could not be applied would look like
                 // its answer; the job prints none and fails.
-                where = u" WHERE 0";
-                ctx.query->setSqlLines({std::u16string(ctx.form->select) + where});
-                return;
+                ctx.query->setSqlLines({std::u16string(ctx.form->select) + u" WHERE 0"});
+                return false;
             }
             where += (where.empty() ? u" WHERE " : u" AND ") + condition;
         }
-    }
-    ctx.query->setSqlLines({std::u16string(ctx.form->select) + where + ctx.form->orderBy});
+        return true;
+    });
+    if (applied)
+        ctx.query->setSqlLines({std::u16string(ctx.form->select) + where + ctx.form->orderBy});
 }
 
 template <const char *Step> void KXRB_CALL logStep(void *data)
@@ -484,17 +496,9 @@ checkSearchText(iTkxReport *report, const std::string &templateName, std::u16str
     // The keys of the fields a search text fills (the mandatory ones follow their twins), as
     // the library compares them: upper case, exactly.
     std::vector<std::u16string> keys;
-    for (int32_t i = 0, n = report->AutoSearchFieldCount(); i < n; ++i) {
-        iTkxAutoSearchField *f = nullptr;
-        report->GetAutoSearchField(i, &f);
-        if (!f)
-            continue;
-        struct Release {
-            iTkxAutoSearchField *f;
-            ~Release() { f->Release(); }
-        } release{f};
+    forEachSearchField(report, [&](iTkxAutoSearchField *f) {
         if (f->GetMandatory())
-            continue;
+            return true;
         kxrb::Text table, field;
         f->GetTableName(table.out());
         f->GetFIELDName(field.out());
@@ -503,7 +507,8 @@ checkSearchText(iTkxReport *report, const std::string &templateName, std::u16str
             if (c >= u'a' && c <= u'z')
                 c = char16_t(c - u'a' + u'A');
         keys.push_back(key);
-    }
+        return true;
+    });
     auto fieldList = [&] {
         std::string list;
         std::vector<std::u16string> shown;
