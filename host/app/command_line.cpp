@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
 #include "app/library_loader.h"
+#include "app/output_file.h"
 #include "app/print_command.h"
 #include "data/database_procedures.h"
 #include "data/host_data.h"
@@ -24,51 +26,61 @@ namespace kxhost
 namespace
 {
 
-const char *const kUsage =
-    "Usage: kxhost [--db DIR] COMMAND [ARGS]\n"
-    "\n"
-    "The reference host of kxRBcore: report templates kept in a company database.\n"
-    "\n"
-    "Commands:\n"
-    "  list                      list the templates (name and size in bytes)\n"
-    "  import FILE --name NAME   store the template file FILE under NAME (replacing it)\n"
-    "  export NAME FILE          write the template NAME to FILE\n"
-    "  library                   load libkxRBcore.so and register the host with it\n"
-    "  print NAME [PRINT OPTIONS] print the template NAME\n"
-    "  preview NAME              show the template NAME in the preview window\n"
-    "\n"
-    "Options:\n"
-    "  --db DIR    database directory (firma.db, system.db); missing files are created\n"
-    "              with demo data. Default: the demo database in\n"
-    "              $XDG_DATA_HOME/kxhost or ~/.local/share/kxhost, created on first run.\n"
-    "  -h, --help  show this help\n"
-    "\n"
-    "Print options:\n"
-    "  --device DEVICE         Screen, Printer, PDF (default), TextFile, ReportTextFile,\n"
-    "                          Archive, XLSData, XLSReport or RTF\n"
-    "  --out FILE              the output file of a file device\n"
-    "  --param NAME=VALUE      a report parameter (text); may be repeated\n"
-    "  --value COMPONENT=TEXT  the text of a report component; may be repeated\n"
-    "  --search TEXT           search values, lines TABLE.FIELD=VALUE (default: the\n"
-    "                          template's own)\n"
-    "  --search-file FILE      the search values read from FILE\n"
-    "  --answers FILE          answers to the report's questions, lines <question>=value\n"
-    "  --ask                   ask the report's questions in the fill-in dialog first\n"
-    "                          (starting with the answers of --answers)\n"
-    "  --print-dialog          show the print dialog before printing\n"
-    "  --verbose               log the report's host hooks to standard error as they run\n"
-    "\n"
-    "Environment: KXRB_LIBRARY names the library file to load.\n"
-    "Exit codes: 0 done, 1 failed, 2 bad arguments.\n";
+namespace fs = std::filesystem;
 
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+const char *const kUsage =
+    "Użycie: kxhost [--db KATALOG] POLECENIE [ARGUMENTY]\n"
+    "\n"
+    "Host referencyjny kxRBcore: szablony raportów przechowywane w bazie danych firmy.\n"
+    "\n"
+    "Polecenia:\n"
+    "  list                        szablony w bazie (nazwa i rozmiar w bajtach)\n"
+    "  import PLIK --name NAZWA [--replace]\n"
+    "                              zapisuje szablon z pliku PLIK pod nazwą NAZWA; szablon\n"
+    "                              jest najpierw wczytywany przez bibliotekę, istniejący\n"
+    "                              zastępuje tylko z --replace; plik najwyżej 16 MiB\n"
+    "  export NAZWA PLIK           zapisuje szablon NAZWA do pliku PLIK\n"
+    "  library                     ładuje libkxRBcore.so i rejestruje w niej hosta\n"
+    "  print NAZWA [OPCJE WYDRUKU] drukuje szablon NAZWA\n"
+    "  preview NAZWA               pokazuje szablon NAZWA w oknie podglądu\n"
+    "\n"
+    "Opcje:\n"
+    "  --db KATALOG  katalog bazy danych (firma.db, system.db); brakujące pliki są\n"
+    "                tworzone z danymi demonstracyjnymi. Domyślnie baza demonstracyjna\n"
+    "                w $XDG_DATA_HOME/kxhost lub ~/.local/share/kxhost, tworzona przy\n"
+    "                pierwszym uruchomieniu.\n"
+    "  -h, --help    pokazuje tę pomoc\n"
+    "\n"
+    "Każda opcja z wartością przyjmuje ją jako następny argument albo po \"=\" (--db=KATALOG).\n"
+    "\n"
+    "Opcje wydruku:\n"
+    "  --device URZĄDZENIE      Screen, Printer, PDF (domyślnie), TextFile, ReportTextFile\n"
+    "                           lub Archive\n"
+    "  --out PLIK               plik wyjściowy urządzenia plikowego (PDF, TextFile,\n"
+    "                           ReportTextFile, Archive); wymagany, gdy szablon nie\n"
+    "                           wskazuje własnego pliku. Istniejący plik jest zastępowany\n"
+    "                           dopiero po udanym wydruku\n"
+    "  --param NAZWA=WARTOŚĆ    parametr raportu (tekst); można powtarzać\n"
+    "  --value KOMPONENT=TEKST  tekst komponentu raportu; można powtarzać\n"
+    "  --search TEKST           wartości wyszukiwania, wiersze TABELA.POLE=WARTOŚĆ\n"
+    "                           (domyślnie zapisane w szablonie)\n"
+    "  --search-file PLIK       wartości wyszukiwania z pliku PLIK\n"
+    "  --answers PLIK           odpowiedzi na pytania raportu, wiersze <pytanie>=wartość\n"
+    "  --ask                    najpierw pyta w oknie uzupełniania (z odpowiedziami\n"
+    "                           z --answers)\n"
+    "  --print-dialog           pokazuje okno wydruku przed drukowaniem\n"
+    "  --verbose                wypisuje na standardowe wyjście błędów kolejne zdarzenia\n"
+    "                           hosta w czasie wydruku\n"
+    "\n"
+    "Środowisko: KXRB_LIBRARY wskazuje plik biblioteki do załadowania.\n"
+    "Kody wyjścia: 0 wykonano, 1 zadanie nie powiodło się, 2 błędne argumenty,\n"
+    "3 raport nie znalazł żadnych wierszy (nic nie wydrukowano).\n";
 
 struct Options {
     std::string db;
     std::string name;
     bool help = false;
+    bool replace = false;
     std::vector<std::string> positional;
     PrintJob print;
     std::string searchFile;
@@ -79,61 +91,71 @@ struct Options {
 Options parse(const std::vector<std::string> &args)
 {
     Options o;
-    bool seenDb = false, seenName = false;
+    std::vector<std::string> seen; // the single-valued options given so far
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string &a = args[i];
-        auto value = [&](const char *opt) {
+        std::string a = args[i];
+        // "--opt=value" is "--opt value" for every option that takes a value.
+        std::optional<std::string> inlineValue;
+        if (const size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = a.substr(eq + 1);
+            a = a.substr(0, eq);
+        }
+        auto value = [&]() {
+            if (inlineValue) {
+                if (inlineValue->empty())
+                    throw UsageError("opcja " + a + " wymaga wartości");
+                return *inlineValue;
+            }
             if (i + 1 >= args.size() || args[i + 1].empty())
-                throw UsageError(std::string("option ") + opt + " needs a value");
+                throw UsageError("opcja " + a + " wymaga wartości");
             return args[++i];
         };
+        auto single = [&](std::string &field) {
+            for (const std::string &s : seen)
+                if (s == a)
+                    throw UsageError("opcja " + a + " podana dwa razy");
+            seen.push_back(a);
+            field = value();
+        };
+        auto flag = [&](bool &field) {
+            if (inlineValue)
+                throw UsageError("opcja " + a + " nie przyjmuje wartości");
+            field = true;
+        };
         if (a == "-h" || a == "--help") {
-            o.help = true;
+            flag(o.help);
         } else if (a == "--db") {
-            if (seenDb)
-                throw UsageError("option --db given twice");
-            o.db = value("--db");
-            seenDb = true;
-        } else if (a.rfind("--db=", 0) == 0 && a.size() > 5) {
-            o.db = a.substr(5);
-            seenDb = true;
+            single(o.db);
         } else if (a == "--name") {
-            if (seenName)
-                throw UsageError("option --name given twice");
-            o.name = value("--name");
-            seenName = true;
-        } else if (a.rfind("--name=", 0) == 0 && a.size() > 7) {
-            o.name = a.substr(7);
-            seenName = true;
-        } else if (a == "--device" || a == "--out" || a == "--search" || a == "--answers") {
-            std::string v = value(a.c_str());
-            std::string &field = a == "--device"   ? o.print.device
-                                 : a == "--out"    ? o.print.outFile
-                                 : a == "--search" ? o.print.search
-                                                   : o.print.answersFile;
-            field = v;
+            single(o.name);
+        } else if (a == "--replace") {
+            flag(o.replace);
+        } else if (a == "--device" || a == "--out" || a == "--search" || a == "--answers" ||
+                   a == "--search-file") {
+            single(a == "--device"        ? o.print.device
+                   : a == "--out"         ? o.print.outFile
+                   : a == "--search"      ? o.print.search
+                   : a == "--search-file" ? o.searchFile
+                                          : o.print.answersFile);
             o.searchGiven = o.searchGiven || a == "--search";
             o.printOptions = true;
-        } else if (a == "--search-file") {
-            o.searchFile = value("--search-file");
-            o.printOptions = true;
         } else if (a == "--verbose" || a == "--ask" || a == "--print-dialog") {
-            (a == "--verbose" ? o.print.verbose
-             : a == "--ask"   ? o.print.ask
-                              : o.print.printDialog) = true;
+            flag(a == "--verbose" ? o.print.verbose
+                 : a == "--ask"   ? o.print.ask
+                                  : o.print.printDialog);
             o.printOptions = true;
         } else if (a == "--param" || a == "--value") {
             std::pair<std::string, std::string> assignment;
-            const std::string v = value(a.c_str());
+            const std::string v = value();
             if (!splitAssignment(v, assignment))
-                throw UsageError("option " + a + " needs NAME=VALUE, not '" + v + "'");
+                throw UsageError("opcja " + a + " wymaga NAZWA=WARTOŚĆ, a nie '" + v + "'");
             (a == "--param" ? o.print.parameters : o.print.values).push_back(assignment);
             o.printOptions = true;
-        } else if (a == "--") {
+        } else if (a == "--" && !inlineValue) {
             o.positional.insert(o.positional.end(), args.begin() + long(i) + 1, args.end());
             break;
-        } else if (a.size() > 1 && a[0] == '-') {
-            throw UsageError("unknown option " + a);
+        } else if (args[i].size() > 1 && args[i][0] == '-') {
+            throw UsageError("nieznana opcja " + args[i] + " (zobacz kxhost --help)");
         } else {
             o.positional.push_back(a);
         }
@@ -144,7 +166,15 @@ Options parse(const std::vector<std::string> &args)
 void expectArguments(const Options &o, size_t count, const char *usage)
 {
     if (o.positional.size() != count + 1)
-        throw UsageError(std::string("usage: kxhost ") + usage);
+        throw UsageError(std::string("użycie: kxhost ") + usage);
+}
+
+void noImportOptions(const Options &o)
+{
+    if (!o.name.empty())
+        throw UsageError("--name jest opcją polecenia import");
+    if (o.replace)
+        throw UsageError("--replace jest opcją polecenia import");
 }
 
 std::string openDatabases(const Options &o)
@@ -152,7 +182,11 @@ std::string openDatabases(const Options &o)
     std::string dir = o.db;
     if (dir.empty()) {
         dir = defaultDatabaseDir();
-        std::filesystem::create_directories(dir);
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        if (ec)
+            throw JobError("nie można utworzyć katalogu bazy danych '" + dir +
+                           "': " + systemErrorText(ec.value()));
     }
     HostData::instance().open(dir);
     upgradeCompanyDemo(HostData::instance().company());
@@ -160,110 +194,169 @@ std::string openDatabases(const Options &o)
     return dir;
 }
 
-std::string readFile(const std::string &path)
+// An input file the user named (what says which): a readable regular file of at most limit
+// bytes (limit < 0: any size), else a CommandError with code.
+std::string readInputFile(const std::string &path, const std::string &what, ExitCode code,
+                          long long limit = -1)
 {
+    auto fail = [code](const std::string &message) { return CommandError(code, message); };
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (!fs::exists(st))
+        throw fail("brak pliku " + what + " '" + path + "'");
+    if (fs::is_directory(st))
+        throw fail("'" + path + "' jest katalogiem, a nie plikiem " + what);
+    if (!fs::is_regular_file(st))
+        throw fail("'" + path + "' nie jest zwykłym plikiem (" + what + ")");
+    if (limit >= 0) {
+        const auto size = fs::file_size(path, ec);
+        if (!ec && (long long)size > limit)
+            throw fail("plik " + what + " '" + path + "' ma " + std::to_string(size) +
+                       " bajtów, więcej niż dopuszczalne " + std::to_string(limit) + " (16 MiB)");
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw std::runtime_error("cannot read " + path);
+        throw fail("nie można odczytać pliku " + what + " '" + path + "'");
     std::ostringstream s;
-    s << in.rdbuf();
+    // Copying an empty file inserts nothing, which the stream counts as a failure.
+    if (in.peek() != std::ifstream::traits_type::eof() && (!(s << in.rdbuf()) || in.bad()))
+        throw fail("nie można odczytać pliku " + what + " '" + path + "'");
+    if (limit >= 0 && (long long)s.str().size() > limit)
+        throw fail("plik " + what + " '" + path + "' przekracza dopuszczalne " +
+                   std::to_string(limit) + " bajtów (16 MiB)");
     return s.str();
 }
 
-int print(Options o, bool preview, std::ostream &out)
+int print(Options o, bool preview, LibraryLoader &lib, std::ostream &out)
 {
-    expectArguments(o, 1,
-                    preview ? "preview NAME" : "print NAME [--device DEVICE] [--out FILE] ...");
-    if (!o.name.empty())
-        throw UsageError("--name is an option of import");
+    expectArguments(
+        o, 1, preview ? "preview NAZWA" : "print NAZWA [--device URZĄDZENIE] [--out PLIK] ...");
+    noImportOptions(o);
     PrintJob &job = o.print;
     job.templateName = o.positional[1];
     if (o.searchGiven && !o.searchFile.empty())
-        throw UsageError("--search and --search-file exclude each other");
+        throw UsageError("--search i --search-file wykluczają się");
     job.searchGiven = o.searchGiven || !o.searchFile.empty();
-    if (!o.searchFile.empty()) {
-        std::ifstream in(o.searchFile, std::ios::binary);
-        if (!in)
-            throw UsageError("cannot read the search file '" + o.searchFile + "'");
-        std::ostringstream s;
-        s << in.rdbuf();
-        job.search = s.str();
-    }
+    if (!o.searchFile.empty())
+        job.search = readInputFile(o.searchFile, "wyszukiwania", kExitUsage);
+    if (!job.answersFile.empty())
+        readInputFile(job.answersFile, "odpowiedzi", kExitUsage);
     if (preview) {
         if (o.printOptions)
-            throw UsageError("preview takes no print options");
+            throw UsageError("preview nie przyjmuje opcji wydruku");
         job.device = "Screen";
     }
     if (!isKnownDevice(job.device))
-        throw UsageError("unknown device '" + job.device + "'");
+        throw UsageError("nieznane urządzenie '" + job.device + "' (dostępne: " + knownDevices() +
+                         ")");
+    // On Screen and Printer --out is only the file the print dialog offers. A file device
+    // without --out prints to the file the template names, if it names one (checked once
+    // the template is loaded).
+    if (!job.outFile.empty())
+        checkOutputPath(job.outFile, "pliku wyjściowego");
     if (job.device == "Screen" && !canShowWindows())
-        throw std::runtime_error("no display to show the preview on (set DISPLAY, or print "
-                                 "with --device PDF --out FILE)");
+        throw JobError("brak ekranu dla okna podglądu (ustaw DISPLAY albo drukuj "
+                       "z --device PDF --out PLIK)");
     if ((job.ask || job.printDialog) && !canShowWindows())
-        throw std::runtime_error(std::string("no display to show the ") +
-                                 (job.ask ? "fill-in" : "print") + " dialog on (set DISPLAY)");
+        throw JobError(std::string("brak ekranu dla okna ") +
+                       (job.ask ? "uzupełniania" : "wydruku") + " (ustaw DISPLAY)");
     openDatabases(o);
     if (!loadTemplate(HostData::instance().company(), job.templateName))
-        throw UsageError("no template named '" + job.templateName + "' (see kxhost list)");
-    LibraryLoader lib;
-    lib.load();
-    runPrintJob(job, lib, out);
+        throw UsageError("brak szablonu '" + job.templateName + "' (zobacz kxhost list)");
+    callLibrary([&] { lib.load(); });
+    callLibrary([&] { runPrintJob(job, lib, out); });
     return kExitOk;
 }
 
-int run(const Options &o, std::ostream &out)
+int importTemplate(const Options &o, LibraryLoader &lib, std::ostream &out)
+{
+    expectArguments(o, 1, "import PLIK --name NAZWA [--replace]");
+    if (o.name.empty())
+        throw UsageError("import wymaga --name NAZWA");
+    const std::string &file = o.positional[1];
+    const std::string bytes = readInputFile(file, "szablonu", kExitFailed, kMaxTemplateBytes);
+    openDatabases(o);
+    SqliteConnection &db = HostData::instance().company();
+    const bool exists = loadTemplate(db, o.name).has_value();
+    if (exists && !o.replace)
+        throw UsageError("szablon '" + o.name + "' już istnieje; aby go zastąpić, dodaj " +
+                         "--replace");
+    // What the library cannot load would fail every print later: it is refused now, with the
+    // library's reason (the property and the offset where reading stopped).
+    callLibrary([&] { lib.load(); });
+    callLibrary([&] { checkTemplateFile(lib, file, o.name); });
+    storeTemplate(db, o.name, bytes);
+    out << (exists ? "zastąpiono" : "zaimportowano") << " szablon '" << o.name << "' ("
+        << bytes.size() << " bajtów)\n";
+    return kExitOk;
+}
+
+int exportTemplate(const Options &o, std::ostream &out)
+{
+    expectArguments(o, 2, "export NAZWA PLIK");
+    noImportOptions(o);
+    const std::string &name = o.positional[1], &file = o.positional[2];
+    checkOutputPath(file, "pliku eksportu");
+    openDatabases(o);
+    std::optional<std::string> bytes = loadTemplate(HostData::instance().company(), name);
+    if (!bytes)
+        throw JobError("brak szablonu '" + name + "' (zobacz kxhost list)");
+    writeFileReplacing(file, *bytes);
+    out << "wyeksportowano szablon '" << name << "' do pliku " << file << " (" << bytes->size()
+        << " bajtów)\n";
+    return kExitOk;
+}
+
+int run(const Options &o, LibraryLoader &lib, std::ostream &out)
 {
     const std::string &command = o.positional[0];
     if (command == "print" || command == "preview")
-        return print(o, command == "preview", out);
+        return print(o, command == "preview", lib, out);
     if (o.printOptions)
-        throw UsageError("print options belong to print");
+        throw UsageError("opcje wydruku dotyczą polecenia print");
+    if (command == "import")
+        return importTemplate(o, lib, out);
     if (command == "list") {
         expectArguments(o, 0, "list");
-        if (!o.name.empty())
-            throw UsageError("--name is an option of import");
+        noImportOptions(o);
         openDatabases(o);
         auto templates = listTemplates(HostData::instance().company());
         for (const TemplateInfo &t : templates)
             out << t.name << "\t" << t.size << "\n";
         if (templates.empty())
-            out << "(no templates)\n";
+            out << "(brak szablonów)\n";
         return kExitOk;
     }
-    if (command == "import") {
-        expectArguments(o, 1, "import FILE --name NAME");
-        if (o.name.empty())
-            throw UsageError("import needs --name NAME");
-        std::string bytes = readFile(o.positional[1]);
-        openDatabases(o);
-        storeTemplate(HostData::instance().company(), o.name, bytes);
-        out << "imported " << o.name << " (" << bytes.size() << " bytes)\n";
-        return kExitOk;
-    }
-    if (command == "export") {
-        expectArguments(o, 2, "export NAME FILE");
-        if (!o.name.empty())
-            throw UsageError("--name is an option of import");
-        openDatabases(o);
-        std::optional<std::string> bytes =
-            loadTemplate(HostData::instance().company(), o.positional[1]);
-        if (!bytes)
-            throw std::runtime_error("no template named '" + o.positional[1] + "'");
-        std::ofstream f(o.positional[2], std::ios::binary | std::ios::trunc);
-        if (!f || !f.write(bytes->data(), std::streamsize(bytes->size())))
-            throw std::runtime_error("cannot write " + o.positional[2]);
-        out << "exported " << o.positional[1] << " (" << bytes->size() << " bytes)\n";
-        return kExitOk;
-    }
+    if (command == "export")
+        return exportTemplate(o, out);
     if (command == "library") {
         expectArguments(o, 0, "library");
+        noImportOptions(o);
         openDatabases(o);
-        LibraryLoader lib;
-        lib.load();
-        out << "loaded " << lib.path() << "\n";
+        callLibrary([&] { lib.load(); });
+        out << "załadowano " << lib.path() << "\n";
         return kExitOk;
     }
-    throw UsageError("unknown command '" + command + "' (see kxhost --help)");
+    throw UsageError("nieznane polecenie '" + command + "' (zobacz kxhost --help)");
+}
+
+// The message as one line: a failure is one line on standard error, whatever its text holds.
+std::string oneLine(std::string message)
+{
+    std::string out;
+    for (size_t i = 0; i < message.size(); ++i) {
+        const char c = message[i];
+        if (c == '\r' || c == '\n') {
+            while (i + 1 < message.size() && (message[i + 1] == '\r' || message[i + 1] == '\n'))
+                ++i;
+            out += "; ";
+        } else {
+            out += c;
+        }
+    }
+    while (!out.empty() && (out.back() == ' ' || out.back() == ';'))
+        out.pop_back();
+    return out;
 }
 
 } // namespace
@@ -271,15 +364,18 @@ int run(const Options &o, std::ostream &out)
 std::string defaultDatabaseDir()
 {
     if (const char *xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
-        return (std::filesystem::path(xdg) / "kxhost").string();
+        return (fs::path(xdg) / "kxhost").string();
     const char *home = std::getenv("HOME");
     if (!home || !*home)
-        throw std::runtime_error("neither XDG_DATA_HOME nor HOME is set; use --db DIR");
-    return (std::filesystem::path(home) / ".local" / "share" / "kxhost").string();
+        throw JobError("nie ustawiono ani XDG_DATA_HOME, ani HOME; podaj --db KATALOG");
+    return (fs::path(home) / ".local" / "share" / "kxhost").string();
 }
 
 int runCommandLine(const std::vector<std::string> &args, std::ostream &out, std::ostream &err)
 {
+    // The library stays loaded until the command has reported its last error: an error
+    // raised in the library carries the library's type information and texts.
+    LibraryLoader lib;
     try {
         Options o = parse(args);
         if (o.help) {
@@ -287,16 +383,17 @@ int runCommandLine(const std::vector<std::string> &args, std::ostream &out, std:
             return kExitOk;
         }
         if (o.positional.empty())
-            throw UsageError("no command given (see kxhost --help)");
-        return run(o, out);
-    } catch (const UsageError &e) {
-        err << "kxhost: " << e.what() << "\n";
-        return kExitUsage;
-    } catch (const kxrb::KxException &e) {
-        err << "kxhost: " << e.what() << "\n";
-        return kExitFailed;
-    } catch (const std::exception &e) {
-        err << "kxhost: " << e.what() << "\n";
+            throw UsageError("nie podano polecenia (zobacz kxhost --help)");
+        const int code = run(o, lib, out);
+        out.flush();
+        if (!out)
+            throw JobError("nie można zapisać na standardowe wyjście");
+        return code;
+    } catch (const CommandError &e) {
+        err << "kxhost: " << oneLine(e.what()) << "\n";
+        return e.exitCode;
+    } catch (...) {
+        err << "kxhost: " << oneLine(currentErrorText()) << "\n";
         return kExitFailed;
     }
 }

@@ -40,11 +40,13 @@ std::vector<std::string> LibraryLoader::candidates()
     std::vector<std::string> c;
     if (const char *env = std::getenv("KXRB_LIBRARY"); env && *env)
         c.emplace_back(env);
+    // An installed kxhost takes the library installed with it, even while its build tree
+    // still exists; in the build tree there is no ../lib beside the executable.
+    if (std::string dir = executableDir(); !dir.empty())
+        c.push_back(dir + "/../lib/libkxRBcore.so");
 #ifdef KXHOST_BUILD_LIBRARY_DIR
     c.push_back(std::string(KXHOST_BUILD_LIBRARY_DIR) + "/libkxRBcore.so");
 #endif
-    if (std::string dir = executableDir(); !dir.empty())
-        c.push_back(dir + "/../lib/libkxRBcore.so");
     c.emplace_back("libkxRBcore.so");
     return c;
 }
@@ -56,7 +58,7 @@ void LibraryLoader::load()
     std::string tried;
     for (const std::string &path : candidates()) {
         if (path.find('/') != std::string::npos && !std::filesystem::exists(path)) {
-            tried += "\n  " + path + ": no such file";
+            tried += (tried.empty() ? " " : "; ") + path + ": brak pliku";
             continue;
         }
         if (void *h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
@@ -64,13 +66,13 @@ void LibraryLoader::load()
             m_path = path;
             break;
         }
-        tried += "\n  " + path + ": " + dlerror();
+        tried += (tried.empty() ? " " : "; ") + path + ": " + dlerror();
     }
     if (!m_handle)
-        throw std::runtime_error("cannot load libkxRBcore.so; tried:" + tried);
+        throw std::runtime_error("nie można załadować libkxRBcore.so; próbowano:" + tried);
     auto define = reinterpret_cast<PFN_kxDefineProc>(symbol("kxDefineProc"));
     if (!define)
-        throw std::runtime_error(m_path + " does not export kxDefineProc");
+        throw std::runtime_error(m_path + " nie eksportuje kxDefineProc");
     define(&resolveHostProcedure);
 }
 

@@ -5,13 +5,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
 
+#include "app/errors.h"
 #include "app/library_loader.h"
+#include "app/output_file.h"
 #include "data/data_source.h"
 #include "data/database.h"
 #include "data/host_data.h"
@@ -97,7 +102,7 @@ std::string readAll(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw std::runtime_error("cannot read " + path);
+        throw JobError("nie można odczytać pliku '" + path + "'");
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
@@ -120,7 +125,7 @@ template <class F> F exported(LibraryLoader &lib, const char *name)
 {
     auto f = reinterpret_cast<F>(lib.symbol(name));
     if (!f)
-        throw std::runtime_error(lib.path() + " does not export " + name);
+        throw JobError(lib.path() + " nie eksportuje " + name);
     return f;
 }
 
@@ -162,50 +167,94 @@ struct HookContext {
     const FormData *form = nullptr;
     TkxQuery *query = nullptr;
     std::string searchError; // a search field this host could not apply
+    // The values of the search text by key (TABLE.FIELD), as the user wrote them.
+    std::map<std::u16string, std::u16string> searchValues;
+    bool opened = false; // the form's query was open after the pipelines opened
+    bool noRows = false; // ... and had no rows
 };
 
-// "yyyy-mm-dd" at the start of text (the library's short date format), or empty. Only such
-// digits go into the query, so a search text cannot change what the SQL does.
-std::u16string isoDateAt(std::u16string_view text)
+std::u16string_view trimmed(std::u16string_view text)
 {
-    if (text.size() < 10)
+    while (!text.empty() && text.front() == u' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == u' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+bool digitsAt(std::u16string_view text, size_t at, size_t count)
+{
+    if (text.size() < at + count)
+        return false;
+    for (size_t i = at; i < at + count; ++i)
+        if (text[i] < u'0' || text[i] > u'9')
+            return false;
+    return true;
+}
+
+int numberAt(std::u16string_view text, size_t at, size_t count)
+{
+    int n = 0;
+    for (size_t i = at; i < at + count; ++i)
+        n = n * 10 + (text[i] - u'0');
+    return n;
+}
+
+// The day of a date value, "yyyy-mm-dd" (the library's short date format), or empty. The
+// library writes relative dates with a time after the day ("hh:nn" or "hh:nn:ss") and a
+// count of days as a comment ("/*7*/"); the day is what the host compares. Anything else
+// after the day makes the value no date. Only these checked digits go into the query, so a
+// search text cannot change what the SQL does.
+std::u16string isoDate(std::u16string_view text)
+{
+    text = trimmed(text);
+    if (text.size() < 10 || !digitsAt(text, 0, 4) || text[4] != u'-' || !digitsAt(text, 5, 2) ||
+        text[7] != u'-' || !digitsAt(text, 8, 2))
         return {};
-    for (size_t i = 0; i < 10; ++i) {
-        const bool dash = i == 4 || i == 7;
-        if (dash ? text[i] != u'-' : (text[i] < u'0' || text[i] > u'9'))
+    static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int month = numberAt(text, 5, 2), day = numberAt(text, 8, 2);
+    if (month < 1 || month > 12 || day < 1 || day > days[month - 1])
+        return {};
+    std::u16string_view rest = text.substr(10);
+    if (const size_t comment = rest.find(u"/*"); comment != std::u16string_view::npos) {
+        const std::u16string_view count = rest.substr(comment + 2);
+        if (count.size() < 3 || count.substr(count.size() - 2) != u"*/" ||
+            !digitsAt(count, 0, count.size() - 2))
+            return {};
+        rest = trimmed(rest.substr(0, comment));
+    }
+    if (!rest.empty()) {
+        // " hh:nn" or " hh:nn:ss"
+        const bool time = rest[0] == u' ' && (rest.size() == 6 || rest.size() == 9) &&
+                          digitsAt(rest, 1, 2) && rest[3] == u':' && digitsAt(rest, 4, 2) &&
+                          (rest.size() == 6 || (rest[6] == u':' && digitsAt(rest, 7, 2)));
+        if (!time || numberAt(rest, 1, 2) > 23 || numberAt(rest, 4, 2) > 59 ||
+            (rest.size() == 9 && numberAt(rest, 7, 2) > 59))
             return {};
     }
     return std::u16string(text.substr(0, 10));
 }
 
-std::u16string trimmed(std::u16string_view text)
-{
-    while (!text.empty() && text.front() == u' ')
-        text.remove_prefix(1);
-    return std::u16string(text);
-}
-
-// The SQL condition of one date search field on column, or empty with error set.
+// The SQL condition of one date search field on column, or empty when the value is no date
+// (or a range of two) for the operator.
 std::u16string dateCondition(std::u16string_view column, TppSearchOperatorType op,
-                             std::u16string_view expression, std::string &error)
+                             std::u16string_view expression)
 {
     const std::u16string col = u"date(" + std::u16string(column) + u")";
     if (op == soBetween) {
         const size_t comma = expression.find(u',');
-        const std::u16string from = isoDateAt(trimmed(expression.substr(0, comma)));
-        const std::u16string to = comma == std::u16string_view::npos
-                                      ? std::u16string()
-                                      : isoDateAt(trimmed(expression.substr(comma + 1)));
+        if (comma == std::u16string_view::npos)
+            return {};
+        const std::u16string from = isoDate(expression.substr(0, comma));
+        const std::u16string to = isoDate(expression.substr(comma + 1));
         if (!from.empty() && !to.empty())
             return col + u" BETWEEN '" + from + u"' AND '" + to + u"'";
     } else if (op == soEqual || op == soLessThan || op == soLessThanOrEqualTo ||
                op == soGreaterThan || op == soGreaterThanOrEqualTo) {
         static const char16_t *const ops[] = {u" = ", u"", u" < ", u" <= ", u" > ", u" >= "};
-        if (const std::u16string day = isoDateAt(trimmed(expression)); !day.empty())
+        if (const std::u16string day = isoDate(expression); !day.empty())
             return col + ops[op] + u"'" + day + u"'";
     }
-    error = "cannot apply the search '" + kxrb::utf16ToUtf8(expression) + "' to " +
-            kxrb::utf16ToUtf8(column);
     return {};
 }
 
@@ -225,11 +274,11 @@ std::u16string sqlTextLiteral(std::u16string_view text)
 namespace
 {
 
-// The SQL condition of one text search field on column, or empty with error set. "Like" is
-// the engine's starts-with: the value is a LIKE pattern, and one without a wildcard matches
-// the texts that start with it.
+// The SQL condition of one text search field on column, or empty for an operator the host
+// cannot apply. "Like" is the engine's starts-with: the value is a LIKE pattern, and one
+// without a wildcard matches the texts that start with it.
 std::u16string textCondition(std::u16string_view column, TppSearchOperatorType op,
-                             std::u16string_view expression, std::string &error)
+                             std::u16string_view expression)
 {
     const std::u16string col(column);
     static const char16_t *const ops[] = {u" = ", u" <> ", u" < ", u" <= ", u" > ", u" >= "};
@@ -243,9 +292,24 @@ std::u16string textCondition(std::u16string_view column, TppSearchOperatorType o
     }
     if (op == soBlank || op == soNotBlank)
         return u"COALESCE(" + col + (op == soBlank ? u", '') = ''" : u", '') <> ''");
-    error = "cannot apply the search '" + kxrb::utf16ToUtf8(expression) + "' to " +
-            kxrb::utf16ToUtf8(column);
     return {};
+}
+
+// Why the search of a field could not be applied, naming its key and the value as the user
+// wrote it (the library has turned keywords into dates by now).
+std::string searchErrorText(const HookContext &ctx, const SearchColumn &c,
+                            std::u16string_view expression)
+{
+    const std::u16string key = std::u16string(c.table) + u"." + c.field;
+    const auto given = ctx.searchValues.find(key);
+    const std::string value = kxrb::utf16ToUtf8(
+        given != ctx.searchValues.end() ? std::u16string_view(given->second) : expression);
+    if (c.kind == SearchColumn::Date)
+        return "wartość wyszukiwania " + kxrb::utf16ToUtf8(key) + "='" + value +
+               "' nie jest datą rrrr-mm-dd (ani zakresem OD,DO, ani słowem takim jak " +
+               "AKT_MIESIAC)";
+    return "wartości wyszukiwania " + kxrb::utf16ToUtf8(key) + "='" + value +
+           "' nie da się zastosować: tego operatora wydruk nie obsługuje";
 }
 
 // Before the data opens, the search fields the library has filled (the search text's
@@ -274,11 +338,11 @@ void applySearchFields(HookContext &ctx)
             if (table.view() != c.table || field.view() != c.field)
                 continue;
             const std::u16string condition =
-                c.kind == SearchColumn::Text ? textCondition(c.column, f->GetSearchOperator(),
-                                                             expression.view(), ctx.searchError)
-                                             : dateCondition(c.column, f->GetSearchOperator(),
-                                                             expression.view(), ctx.searchError);
+                c.kind == SearchColumn::Text
+                    ? textCondition(c.column, f->GetSearchOperator(), expression.view())
+                    : dateCondition(c.column, f->GetSearchOperator(), expression.view());
             if (condition.empty()) {
+                ctx.searchError = searchErrorText(ctx, c, expression.view());
                 // Printing every row for a search that could not be applied would look like
                 // its answer; the job prints none and fails.
                 where = u" WHERE 0";
@@ -313,6 +377,17 @@ void KXRB_CALL beforeOpen(void *data)
 {
     logStep<kBeforeOpen>(data);
     applySearchFields(*static_cast<HookContext *>(data));
+}
+
+// Once the pipelines are open, the form's query tells whether the report has any rows.
+void KXRB_CALL afterOpen(void *data)
+{
+    logStep<kAfterOpen>(data);
+    auto *ctx = static_cast<HookContext *>(data);
+    if (ctx->query && ctx->query->getActive()) {
+        ctx->opened = true;
+        ctx->noRows = ctx->query->getEOF();
+    }
 }
 
 TProcedureOfObject hook(TProcedureOfObjectCode code, HookContext &ctx)
@@ -352,15 +427,158 @@ bool splitAssignment(const std::string &text, std::pair<std::string, std::string
     return true;
 }
 
+namespace
+{
+
+// The engine's device registry: the devices it makes by name, the file devices first.
+const char *const kFileDevices[] = {"PDF", "TextFile", "ReportTextFile", "Archive"};
+const char *const kOtherDevices[] = {"Screen", "Printer"};
+
+// The report a job (or a template check) works on, owned by a host object of the job:
+// freeing that (kxFreeNotification) frees the report and the pipelines, before the host
+// objects they read.
+struct JobReport {
+    explicit JobReport(LibraryLoader &lib)
+        : createReport(exported<PFN_CreateKxReport>(lib, "CreateKxReport")),
+          createPipeline(exported<PFN_CreateDBPipeline>(lib, "CreateDBPipeline")),
+          freeNotification(exported<PFN_kxFreeNotification>(lib, "kxFreeNotification"))
+    {
+        createReport(owner(), &report);
+        if (!report)
+            throw JobError("biblioteka nie utworzyła raportu");
+    }
+    JobReport(const JobReport &) = delete;
+    ~JobReport() { freeNotification(owner()); }
+    kxrb::KxObject *owner() { return &form; }
+
+    PFN_CreateKxReport createReport;
+    PFN_CreateDBPipeline createPipeline;
+    PFN_kxFreeNotification freeNotification;
+    PrintForm form;
+    iTkxReport *report = nullptr;
+};
+
+std::vector<std::u16string> searchLines(std::u16string_view text)
+{
+    std::vector<std::u16string> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = text.find_first_of(u"\r\n", start);
+        const std::u16string_view line = text.substr(
+            start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start);
+        if (!trimmed(line).empty())
+            lines.emplace_back(line);
+        if (end == std::u16string_view::npos)
+            break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The search text's keys checked against the template's search fields before printing: a
+// line the library would pass over (no "=", a key no field of the template has, more lines
+// of a key than fields) would print as if it had not been given. Answers the values by key.
+std::map<std::u16string, std::u16string>
+checkSearchText(iTkxReport *report, const std::string &templateName, std::u16string_view text)
+{
+    // The keys of the fields a search text fills (the mandatory ones follow their twins), as
+    // the library compares them: upper case, exactly.
+    std::vector<std::u16string> keys;
+    for (int32_t i = 0, n = report->AutoSearchFieldCount(); i < n; ++i) {
+        iTkxAutoSearchField *f = nullptr;
+        report->GetAutoSearchField(i, &f);
+        if (!f)
+            continue;
+        struct Release {
+            iTkxAutoSearchField *f;
+            ~Release() { f->Release(); }
+        } release{f};
+        if (f->GetMandatory())
+            continue;
+        kxrb::Text table, field;
+        f->GetTableName(table.out());
+        f->GetFIELDName(field.out());
+        std::u16string key = std::u16string(table.view()) + u"." + std::u16string(field.view());
+        for (char16_t &c : key)
+            if (c >= u'a' && c <= u'z')
+                c = char16_t(c - u'a' + u'A');
+        keys.push_back(key);
+    }
+    auto fieldList = [&] {
+        std::string list;
+        std::vector<std::u16string> shown;
+        for (const std::u16string &k : keys) {
+            bool again = false;
+            for (const std::u16string &s : shown)
+                again = again || s == k;
+            if (!again) {
+                list += (shown.empty() ? "" : ", ") + kxrb::utf16ToUtf8(k);
+                shown.push_back(k);
+            }
+        }
+        return shown.empty() ? std::string("szablon nie ma pól wyszukiwania")
+                             : "pola wyszukiwania szablonu: " + list;
+    };
+    std::map<std::u16string, std::u16string> values;
+    std::map<std::u16string, int> used;
+    for (const std::u16string &line : searchLines(text)) {
+        const size_t eq = line.find(u'=');
+        if (eq == std::u16string::npos)
+            throw UsageError("wiersz wyszukiwania '" + kxrb::utf16ToUtf8(line) +
+                             "' nie ma postaci TABELA.POLE=WARTOŚĆ (" + fieldList() + ")");
+        // The library reads "TABLE;FIELD" as "TABLE.FIELD", and the first two parts decide.
+        std::u16string key = line.substr(0, eq);
+        for (char16_t &c : key)
+            if (c == u';')
+                c = u'.';
+        if (const size_t dot = key.find(u'.'); dot != std::u16string::npos)
+            if (const size_t second = key.find(u'.', dot + 1); second != std::u16string::npos)
+                key.resize(second);
+        int fields = 0;
+        for (const std::u16string &k : keys)
+            fields += k == key;
+        if (fields == 0)
+            throw UsageError("klucz wyszukiwania '" + kxrb::utf16ToUtf8(line.substr(0, eq)) +
+                             "' nie pasuje do żadnego pola szablonu '" + templateName + "' (" +
+                             fieldList() + ")");
+        if (++used[key] > fields)
+            throw UsageError("klucz wyszukiwania '" + kxrb::utf16ToUtf8(key) +
+                             "' podany więcej razy, niż szablon '" + templateName +
+                             "' ma takich pól");
+        values.emplace(key, line.substr(eq + 1));
+    }
+    return values;
+}
+
+} // namespace
+
 bool isKnownDevice(const std::string &device)
 {
-    static const char *const devices[] = {"Screen",   "Printer",        "PDF",
-                                          "TextFile", "ReportTextFile", "Archive",
-                                          "XLSData",  "XLSReport",      "RTF"};
-    for (const char *d : devices)
+    for (const char *d : kFileDevices)
+        if (device == d)
+            return true;
+    for (const char *d : kOtherDevices)
         if (device == d)
             return true;
     return false;
+}
+
+bool isFileDevice(const std::string &device)
+{
+    for (const char *d : kFileDevices)
+        if (device == d)
+            return true;
+    return false;
+}
+
+std::string knownDevices()
+{
+    std::string list;
+    for (const char *d : kOtherDevices)
+        list += (list.empty() ? "" : ", ") + std::string(d);
+    for (const char *d : kFileDevices)
+        list += ", " + std::string(d);
+    return list;
 }
 
 bool canShowWindows()
@@ -371,12 +589,20 @@ bool canShowWindows()
     return false;
 }
 
+void checkTemplateFile(LibraryLoader &lib, const std::string &file, const std::string &name)
+{
+    JobReport job(lib);
+    try {
+        if (!job.report->LoadFromFile(text(file).get()))
+            throw JobError("biblioteka odmówiła wczytania");
+    } catch (...) {
+        throw JobError("szablonu '" + name + "' (plik " + file +
+                       ") nie da się wczytać: " + currentErrorText());
+    }
+}
+
 void runPrintJob(const PrintJob &job, LibraryLoader &lib, std::ostream &out)
 {
-    auto createReport = exported<PFN_CreateKxReport>(lib, "CreateKxReport");
-    auto createPipeline = exported<PFN_CreateDBPipeline>(lib, "CreateDBPipeline");
-    auto freeNotification = exported<PFN_kxFreeNotification>(lib, "kxFreeNotification");
-
     // The template rows, read by the report through its template pipeline.
     TkxQuery templates;
     templates.setDatabase(HostData::instance().companyDatabase()->reference());
@@ -388,26 +614,17 @@ void runPrintJob(const PrintJob &job, LibraryLoader &lib, std::ostream &out)
     if (formData && formData->detail.select)
         detailData = std::make_unique<HostData_>(formData->detail.select);
 
-    PrintForm form;
-    struct Release {
-        PFN_kxFreeNotification free;
-        void *owner;
-        ~Release() { free(owner); }
-    } release{freeNotification, static_cast<kxrb::KxObject *>(&form)};
-
-    iTkxReport *report = nullptr;
-    createReport(static_cast<kxrb::KxObject *>(&form), &report);
-    if (!report)
-        throw std::runtime_error("the library made no report");
+    JobReport jobReport(lib);
+    iTkxReport *report = jobReport.report;
     report->SetDataSetRaport(templates.reference());
 
     // The pipelines exist, named, before the template loads: the template's components name
     // the pipeline they print from, and the library finds it among the form's objects.
     auto makePipeline = [&](const char16_t *name, HostData_ &source) {
         iTppDBPipeline *p = nullptr;
-        createPipeline(static_cast<kxrb::KxObject *>(&form), &p);
+        jobReport.createPipeline(jobReport.owner(), &p);
         if (!p)
-            throw std::runtime_error("the library made no pipeline");
+            throw JobError("biblioteka nie utworzyła potoku danych");
         const kxrb::Text pipelineName(name);
         p->kxsetName(pipelineName.get());
         p->kxsetUserName(pipelineName.get());
@@ -431,7 +648,7 @@ void runPrintJob(const PrintJob &job, LibraryLoader &lib, std::ostream &out)
         report->SetComponentValue(text(name).get(), text(value).get());
     }
     if (!report->LoadFromDataBase(text(job.templateName).get()))
-        throw std::runtime_error("template '" + job.templateName + "' could not be loaded");
+        throw JobError("nie udało się wczytać szablonu '" + job.templateName + "'");
     if (pipeline)
         report->SetDataPipeline(pipeline);
 
@@ -439,8 +656,19 @@ void runPrintJob(const PrintJob &job, LibraryLoader &lib, std::ostream &out)
         kxrb::Variant v = kxrb::Variant::ofText(text(value));
         report->AddParameter(text(name).get(), dtString, v.get());
     }
+    HookContext hooks{report,
+                      job.verbose,
+                      job.device == "ReportTextFile",
+                      formData,
+                      data ? &data->query : nullptr,
+                      {},
+                      {},
+                      false,
+                      false};
     if (job.searchGiven) {
-        report->SetFilterStr(text(job.search).get());
+        const kxrb::Text search = text(job.search);
+        hooks.searchValues = checkSearchText(report, job.templateName, search.view());
+        report->SetFilterStr(search.get());
     } else {
         kxrb::Text stored;
         exported<PFN_GetSearchExpressionRF>(lib, "GetSearchExpressionRF")(report, stored.out());
@@ -464,48 +692,104 @@ void runPrintJob(const PrintJob &job, LibraryLoader &lib, std::ostream &out)
     report->SetShowCancelDialog(0);
     report->SetShowAutoSearchDialog(0);
     // The output file takes the report's file-name prefix and suffix (the parameters
-    // kxFileNamePrefix and kxFileNameSufix, from the template or --param).
+    // kxFileNamePrefix and kxFileNameSufix, from the template or --param). The library writes
+    // a staging file beside it, which replaces it once the job has succeeded; with the print
+    // dialog the user may pick another file and device, so the library writes there itself.
     std::string outFile;
+    std::optional<StagedFile> staged;
     if (!job.outFile.empty()) {
         kxrb::Text named;
         report->PrefixSufixToFileName(text(job.outFile).get(), named.out());
         outFile = named.utf8();
-        report->SetTextFileName(text(outFile).get());
+        if (outFile != job.outFile)
+            checkOutputPath(outFile, "pliku wyjściowego");
+    } else if (isFileDevice(job.device)) {
+        // A template may name the file it prints to; without one the job needs --out.
+        kxrb::Text own;
+        if (job.device == "Archive")
+            report->GetArchiveFileName(own.out());
+        else
+            report->GetTextFileName(own.out());
+        outFile = own.utf8();
+        if (outFile.empty())
+            throw UsageError("urządzenie " + job.device + " zapisuje plik: podaj --out PLIK");
+        checkOutputPath(outFile, "pliku wyjściowego");
     }
-    HookContext hooks{report,
-                      job.verbose,
-                      job.device == "ReportTextFile",
-                      formData,
-                      data ? &data->query : nullptr,
-                      {}};
+    if (!outFile.empty()) {
+        if (!job.printDialog && isFileDevice(job.device))
+            staged.emplace(outFile);
+        const kxrb::Text written = text(staged ? staged->staging() : outFile);
+        report->SetTextFileName(written.get());
+        report->SetArchiveFileName(written.get());
+    }
     report->SetBeforePrintExt(hook(&beforePrint, hooks));
     report->SetOnStartProcDef(hook(&beforeOpen, hooks));
+    report->SetOnStopProcDef(hook(&afterOpen, hooks));
     if (job.verbose) {
-        report->SetOnStopProcDef(hook(&logStep<kAfterOpen>, hooks));
         report->SetPrintingComplete(hook(&logStep<kPrintingComplete>, hooks));
         watchAfterPrint(lib);
     }
 
     TextFileFlag textFile(job.device == "ReportTextFile");
-    const bool printed = job.device == "Screen"
-                             ? report->Preview() != 0
-                             : report->Drukuj(text(job.device).get(), job.printDialog ? 1 : 0) != 0;
+    bool printed = false;
+    try {
+        printed = job.device == "Screen"
+                      ? report->Preview() != 0
+                      : report->Drukuj(text(job.device).get(), job.printDialog ? 1 : 0) != 0;
+    } catch (...) {
+        // The user named the output file, not its staging file: the library's message says
+        // which file it could not write in the user's terms.
+        std::string message = currentErrorText();
+        if (staged) {
+            const std::string stagingName = std::filesystem::path(staged->staging()).filename();
+            for (const std::string &from : {staged->staging(), stagingName})
+                for (size_t at; (at = message.find(from)) != std::string::npos;)
+                    message.replace(at, from.size(), outFile);
+        }
+        throw JobError(message);
+    }
     if (!hooks.searchError.empty())
-        throw std::runtime_error(hooks.searchError);
+        throw JobError(hooks.searchError + ": nic nie wydrukowano");
     if (!printed)
-        throw std::runtime_error("the report was not printed");
+        throw JobError("raport '" + job.templateName + "' nie został wydrukowany");
     // Drukuj answers true for a print the user called off (a cancelled fill-in or print
     // dialog); only the report knows whether pages went out.
     if (job.device != "Screen" && !report->GetWasPrint())
-        throw std::runtime_error(report->GetLastPrintDialogCanceled()
-                                     ? "the print dialog was cancelled: nothing printed"
-                                     : "the print was cancelled: nothing printed");
-    if (job.device == "Screen")
-        out << "previewed " << job.templateName << ": " << report->GetAbsolutePageCount()
-            << " page(s)\n";
-    else
-        out << "printed " << job.templateName << " to " << job.device
-            << (outFile.empty() ? std::string() : " (" + outFile + ")") << "\n";
+        throw JobError(report->GetLastPrintDialogCanceled()
+                           ? "anulowano okno wydruku: nic nie wydrukowano"
+                           : "anulowano wydruk: nic nie wydrukowano");
+    if (hooks.opened && hooks.noRows)
+        throw CommandError(kExitNoRows,
+                           "raport '" + job.templateName + "' nie znalazł żadnych wierszy" +
+                               (job.searchGiven ? " dla podanych wartości wyszukiwania" : "") +
+                               ": nic nie wydrukowano");
+    if (job.device == "Screen") {
+        out << "podgląd szablonu '" << job.templateName
+            << "': stron: " << report->GetAbsolutePageCount() << "\n";
+        return;
+    }
+    // What was written, as the report has it after the print (the print dialog may have
+    // changed the device and the file).
+    kxrb::Text deviceText;
+    report->GetDeviceType(deviceText.out());
+    const std::string device = deviceText.view().empty() ? job.device : deviceText.utf8();
+    std::string written;
+    if (staged) {
+        staged->commit();
+        written = outFile;
+    } else if (isFileDevice(device)) {
+        kxrb::Text name;
+        if (device == "Archive")
+            report->GetArchiveFileName(name.out());
+        else
+            report->GetTextFileName(name.out());
+        written = name.utf8();
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(written, ec))
+            throw JobError("urządzenie " + device + " nie zapisało pliku '" + written + "'");
+    }
+    out << "wydrukowano szablon '" << job.templateName << "' na urządzeniu " << device
+        << (written.empty() ? std::string() : " do pliku " + written) << "\n";
 }
 
 } // namespace kxhost

@@ -8,6 +8,15 @@
  * Calling order: kxDefineProc first; optionally the mode switches and RB_FIX_Redirect; the
  * factories with the host object that is to own the new object; kxFreeNotification for
  * every such host object when it dies; RB_FIX_UndoRedirect before unloading.
+ *
+ * Errors: the exports and the interfaces they hand out report failures by throwing
+ * kxrb::KxException (kxrb/object.hpp), which carries the library's exception class name
+ * (className(), e.g. "EPrintError") and the message (what() in UTF-8, messageView() in
+ * UTF-16). A C++ host catches it around its calls into the library; an exception a host
+ * procedure throws comes back the same way. Handle every such exception completely before
+ * unloading the library (dlclose): its type information and text live in the library, so
+ * an exception still propagating or caught when the library goes crashes the host. Keep the
+ * library loaded until the last error is handled, and catch everything at the host's top.
  */
 #ifndef KXRB_EXPORTS_H
 #define KXRB_EXPORTS_H
@@ -35,8 +44,13 @@ typedef void(KXRB_CALL *TkxProcResolver)(const char16_t *name, KxVariant *entry)
 extern "C" {
 #endif
 
-/* Factories. aTrueOwner is any host object (or null); the new object lives until
- * kxFreeNotification(aTrueOwner). The interfaces do not count references. */
+/* Factories. aTrueOwner is the host object the new object belongs to: a boundary object of
+ * the host or null. A boundary object is a kxrb::KxObject (as the primary base) or, in C, an
+ * object whose table's first slot answers its class descriptor (see kxClassOf): the library
+ * reads that descriptor to tell a host object from one of its own, so any other pointer (a
+ * plain struct, a Qt object, an address inside an object) is undefined behaviour. The new
+ * object lives until kxFreeNotification(aTrueOwner); one made with a null owner is never
+ * freed. The interfaces do not count references. */
 KXRB_API void KXRB_CALL CreateKxReport(void *aTrueOwner, struct iTkxReport **result);
 KXRB_API void KXRB_CALL CreateDBPipeline(void *aTrueOwner, struct iTppDBPipeline **result);
 KXRB_API void KXRB_CALL CreateDesigner(void *aTrueOwner, struct iTppDesigner **result);

@@ -65,14 +65,16 @@ TEST_F(CommandLineTest, ListOnAFreshMachineCreatesTheDemoDatabase)
     EXPECT_TRUE(std::filesystem::exists(data / "firma.db"));
     EXPECT_TRUE(std::filesystem::exists(data / "system.db"));
 
-    const std::filesystem::path file = m_home / "faktura.rtm";
-    std::ofstream(file, std::ios::binary) << std::string("TPF0\0\x01binary", 12);
-    EXPECT_EQ(run("import '" + file.string() + "' --name 'Faktura VAT'").exitCode, 0);
-    r = run("list");
-    EXPECT_NE(("\n" + r.out).find("\nFaktura VAT\t12\n"), std::string::npos) << r.out; // replaced
+    // A template goes out and comes back in: under its own name only with --replace.
     const std::filesystem::path back = m_home / "back.rtm";
-    EXPECT_EQ(run("export 'Faktura VAT' '" + back.string() + "'").exitCode, 0);
-    EXPECT_EQ(std::filesystem::file_size(back), 12u);
+    EXPECT_EQ(run("export 'Lista kontrahentów' '" + back.string() + "'").exitCode, 0);
+    const auto size = std::filesystem::file_size(back);
+    EXPECT_EQ(run("import '" + back.string() + "' --name 'Faktura VAT'").exitCode, 2);
+    EXPECT_EQ(run("import '" + back.string() + "' --name 'Faktura VAT' --replace").exitCode, 0);
+    r = run("list");
+    EXPECT_NE(("\n" + r.out).find("\nFaktura VAT\t" + std::to_string(size) + "\n"),
+              std::string::npos)
+        << r.out; // replaced
 }
 
 TEST_F(CommandLineTest, BadArgumentsGiveOneLineAndExitCodeTwo)

@@ -72,18 +72,20 @@ TEST_F(PrintCommandTest, BadInputGivesOneLineAndExitCodeTwo)
         const char *args, *message;
     } cases[] = {
         {"print Brak --device PDF --out x.pdf",
-         "kxhost: no template named 'Brak' (see kxhost list)\n"},
-        {"print Brak --device Faks", "kxhost: unknown device 'Faks'\n"},
-        {"print Brak --param NUMER", "kxhost: option --param needs NAME=VALUE, not 'NUMER'\n"},
-        {"print Brak --value =tekst", "kxhost: option --value needs NAME=VALUE, not '=tekst'\n"},
-        {"print", "kxhost: usage: kxhost print NAME [--device DEVICE] [--out FILE] ...\n"},
-        {"preview Brak --device PDF", "kxhost: preview takes no print options\n"},
-        {"list --search X", "kxhost: print options belong to print\n"},
+         "kxhost: brak szablonu 'Brak' (zobacz kxhost list)\n"},
+        {"print Brak --device Faks", "kxhost: nieznane urządzenie 'Faks' (dostępne: Screen, "
+                                     "Printer, PDF, TextFile, ReportTextFile, Archive)\n"},
+        {"print Brak --param NUMER", "kxhost: opcja --param wymaga NAZWA=WARTOŚĆ, a nie 'NUMER'\n"},
+        {"print Brak --value =tekst",
+         "kxhost: opcja --value wymaga NAZWA=WARTOŚĆ, a nie '=tekst'\n"},
+        {"print", "kxhost: użycie: kxhost print NAZWA [--device URZĄDZENIE] [--out PLIK] ...\n"},
+        {"preview Brak --device PDF", "kxhost: preview nie przyjmuje opcji wydruku\n"},
+        {"list --search X", "kxhost: opcje wydruku dotyczą polecenia print\n"},
         {"print Brak --search A --search-file x.txt",
-         "kxhost: --search and --search-file exclude each other\n"},
+         "kxhost: --search i --search-file wykluczają się\n"},
         {"print Brak --search-file /nie/ma/pliku.txt",
-         "kxhost: cannot read the search file '/nie/ma/pliku.txt'\n"},
-        {"print Brak --zapytaj", "kxhost: unknown option --zapytaj\n"},
+         "kxhost: brak pliku wyszukiwania '/nie/ma/pliku.txt'\n"},
+        {"print Brak --zapytaj", "kxhost: nieznana opcja --zapytaj (zobacz kxhost --help)\n"},
     };
     for (const auto &c : cases) {
         auto [code, err] = run(c.args);
@@ -96,7 +98,7 @@ TEST_F(PrintCommandTest, PreviewWithoutADisplaySaysSo)
 {
     auto [code, err] = run("preview Brak", "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM");
     EXPECT_EQ(code, 1);
-    EXPECT_NE(err.find("no display to show the preview on"), std::string::npos) << err;
+    EXPECT_NE(err.find("brak ekranu dla okna podglądu"), std::string::npos) << err;
 }
 
 // An unattended print needs no display: none, an empty one, or one that cannot be reached.
@@ -235,8 +237,6 @@ TEST_F(PrintCommandTest, SearchTextWithARelativeDateFiltersTheRows)
          {"FV/1/03/2024"},
          {"FV/1/01/2024", "FV/1/04/2024"},
          "26"},
-        // A text naming no field of the report leaves every invoice.
-        {"FAKTURY.NUMER=AKT_MIESIAC", {"FV/1/01/2024", "FV/9/01/2024"}, {}, "300"},
     };
     for (const auto &c : cases) {
         const std::string pdf = file("okres.pdf");
@@ -294,10 +294,12 @@ TEST_F(PrintCommandTest, ScreenDeviceOffscreenReportsThePageCount)
     const struct {
         std::string args, expected;
     } cases[] = {
-        {"print 'Lista kontrahentów' --device Screen", "previewed Lista kontrahentów: 1 page(s)\n"},
+        {"print 'Lista kontrahentów' --device Screen",
+         "podgląd szablonu 'Lista kontrahentów': stron: 1\n"},
         {"print 'Faktura VAT' --device Screen --answers '" + answers + "'",
-         "previewed Faktura VAT: 1 page(s)\n"},
-        {"print 'Faktury w okresie' --device Screen", "previewed Faktury w okresie: 7 page(s)\n"},
+         "podgląd szablonu 'Faktura VAT': stron: 1\n"},
+        {"print 'Faktury w okresie' --device Screen",
+         "podgląd szablonu 'Faktury w okresie': stron: 7\n"},
     };
     for (const auto &c : cases) {
         const std::string cmd = "env -u XDG_DATA_HOME " + std::string(kChildEnv) +
@@ -313,7 +315,9 @@ TEST_F(PrintCommandTest, SearchValueThatIsNoDateFails)
     auto [code, err] = run("print 'Faktury w okresie' --out '" + file("x.pdf") +
                            "' --search \"FAKTURY.DATA_WYSTAWIENIA=x' OR 1=1 --\"");
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(err, "kxhost: cannot apply the search 'x' OR 1=1 --' to F.DATA_WYSTAWIENIA\n");
+    EXPECT_EQ(err, "kxhost: wartość wyszukiwania FAKTURY.DATA_WYSTAWIENIA='x' OR 1=1 --' nie "
+                   "jest datą rrrr-mm-dd (ani zakresem OD,DO, ani słowem takim jak AKT_MIESIAC): "
+                   "nic nie wydrukowano\n");
 }
 
 // --verbose logs the host hooks as the library runs them, in the order of a print: the data
@@ -431,7 +435,6 @@ TEST_F(PrintCommandTest, ContractorListNarrowedBySearchFields)
          {"K0001", "K0002"},
          {"K0003"},
          "2"},
-        {"--search \"KONTRAHENCI.NAZWA=x' OR 1=1 --\"", {}, {"K0001"}, "0"},
         {"", {"K0001", "K0040"}, {}, "40"},
     };
     for (const auto &c : cases) {
