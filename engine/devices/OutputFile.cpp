@@ -134,7 +134,9 @@ void OutputFile::open(const rtl::String &fileName, std::u16string_view deviceTyp
     const rtl::String cannot = cannotCreate();
     if (fileName.isEmpty())
         throw rtl::EFCreateError(
-            (u"Nie podano nazwy pliku dla urządzenia \"" + m_device + u"\"").view());
+            (m_device.isEmpty() ? rtl::String(u"Nie podano nazwy pliku")
+                                : u"Nie podano nazwy pliku dla urządzenia \"" + m_device + u"\"")
+                .view());
 
     m_target = followLinks(fileName.utf8());
     struct stat st;
@@ -188,13 +190,18 @@ void OutputFile::open(const rtl::String &fileName, std::u16string_view deviceTyp
 
 rtl::String OutputFile::cannotCreate() const
 {
-    return u"Nie można utworzyć pliku \"" + m_name + u"\" (urządzenie \"" + m_device + u"\"): ";
+    return u"Nie można utworzyć pliku \"" + m_name + u"\"" + deviceNote() + u": ";
+}
+
+rtl::String OutputFile::deviceNote() const
+{
+    return m_device.isEmpty() ? rtl::String() : u" (urządzenie \"" + m_device + u"\")";
 }
 
 void OutputFile::fail(std::u16string_view what, int error)
 {
     discard();
-    m_failure = rtl::String(what) + u" \"" + m_name + u"\" (urządzenie \"" + m_device + u"\"): " +
+    m_failure = rtl::String(what) + u" \"" + m_name + u"\"" + deviceNote() + u": " +
                 errorText(error) + u"; poprzednia zawartość pliku pozostaje bez zmian";
     throw rtl::EWriteError(m_failure.view());
 }

@@ -22,7 +22,8 @@ class OutputFile
     OutputFile &operator=(const OutputFile &) = delete;
     ~OutputFile(); // an unclosed file is discarded
 
-    // Starts a new file for fileName. EFCreateError naming the device and the file when the
+    // Starts a new file for fileName; deviceType names the device in messages (empty for a file
+    // that no device writes, a template). EFCreateError naming the device and the file when the
     // name is empty, names something that is not a regular file (a folder, a FIFO, a device),
     // or its folder takes no new file; nothing is written then.
     void open(const rtl::String &fileName, std::u16string_view deviceType);
@@ -44,6 +45,7 @@ class OutputFile
 
   private:
     rtl::String cannotCreate() const;
+    rtl::String deviceNote() const; // " (urządzenie "PDF")", or nothing without a device
     // Discards the new file and raises EWriteError: what failed, the file, the system's reason.
     [[noreturn]] void fail(std::u16string_view what, int error);
 

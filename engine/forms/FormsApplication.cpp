@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFont>
 
 #include "rtl/exceptions.h"
@@ -107,6 +108,53 @@ QApplication *EnsureQApplication()
     static char *argv[] = {name, nullptr};
     g_ownApplication = new QApplication(argc, argv);
     return g_ownApplication;
+}
+
+namespace
+{
+
+// The platforms Qt draws on without a screen anybody looks at.
+bool headlessPlatform(const QString &name)
+{
+    return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
+}
+
+rtl::String fromQ(const QString &s)
+{
+    return rtl::String(
+        std::u16string_view(reinterpret_cast<const char16_t *>(s.utf16()), size_t(s.size())));
+}
+
+} // namespace
+
+void RequireDisplayForModal(std::u16string_view caption, std::u16string_view silencedBy)
+{
+    rtl::String where;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && !qobject_cast<QApplication *>(app)) {
+        where = u"aplikacja bez interfejsu graficznego";
+    } else {
+        EnsureQApplication();
+        const QString platform = QGuiApplication::platformName();
+        if (!headlessPlatform(platform) ||
+            qEnvironmentVariableIntValue("KXRB_TEST_ANSWERS_DIALOGS") == 1)
+            return;
+        where = u"platforma Qt \"" + fromQ(platform) + u"\"";
+    }
+    rtl::String message = u"Okno \"" + rtl::String(caption) +
+                          u"\" czeka na odpowiedź użytkownika, a bez ekranu (" + where +
+                          u") nikt nie może jej udzielić.";
+    if (!silencedBy.empty()) {
+        message += u' ';
+        message += silencedBy;
+    }
+    throw rtl::EInvalidOperation(message);
+}
+
+int ExecModal(QDialog &dialog, std::u16string_view caption, std::u16string_view silencedBy)
+{
+    RequireDisplayForModal(caption, silencedBy);
+    return dialog.exec();
 }
 
 } // namespace engine

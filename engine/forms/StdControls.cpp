@@ -1,6 +1,7 @@
 // The standard controls and the registration of the form classes.
 #include "engine/forms/StdControls.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFontMetrics>
@@ -662,7 +663,13 @@ TDateTimePicker::TDateTimePicker(rtl::TComponent *owner) : TWinControl(owner)
     SetColor(clWindow);
     SetBounds(0, 0, 186, 21);
     auto *d = new QDateEdit;
+    // The users' calendar, whatever the machine's locale: Polish month and day names, weeks
+    // from Monday.
+    const QLocale polish(QLocale::Polish, QLocale::Poland);
+    d->setLocale(polish);
     d->setCalendarPopup(true);
+    d->calendarWidget()->setLocale(polish);
+    d->calendarWidget()->setFirstDayOfWeek(Qt::Monday);
     d->setDisplayFormat(qtDateFormat(rtl::FormatSettings()));
     d->setMinimumDate(QDate(1752, 9, 14));
     QObject::connect(d, &QDateEdit::dateChanged, d,

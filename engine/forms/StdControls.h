@@ -6,7 +6,8 @@
 //   TEdit            QLineEdit, its height following the font while AutoSize is on
 //   TMemo            QPlainTextEdit; Lines and Text with CR LF between lines
 //   TCheckBox        QCheckBox
-//   TDateTimePicker  QDateEdit with a calendar, shown in the short date format
+//   TDateTimePicker  QDateEdit with a calendar, shown in the short date format; Polish
+//                    month and day names, weeks from Monday
 // Defaults (sizes, colours) are those of the classic controls, so that a layout states only
 // what differs.
 #pragma once

@@ -180,7 +180,7 @@ int TForm::ShowModal()
             std::erase(modalForms(), form);
         }
     } leave{this};
-    Dialog()->exec();
+    ExecModal(*Dialog(), Caption().view(), SilencedBy().view());
     if (std::exception_ptr e = std::exchange(m_pending, nullptr))
         std::rethrow_exception(e);
     if (m_modalResult == mrNone)

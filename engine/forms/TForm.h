@@ -12,6 +12,8 @@
 // the loop with it; Esc clicks the Cancel button (when there is one); closing the window
 // any other way ends it with mrCancel. An exception raised by an event handler during the
 // loop ends it and is raised again by ShowModal, so it reaches the caller as in plain code.
+// Without a display ShowModal shows nothing and raises an error naming the form and what
+// SilencedBy says (ExecModal in FormsApplication.h).
 #pragma once
 
 #include <exception>
@@ -70,6 +72,9 @@ class TForm : public TWinControl
     virtual int ShowModal();
     bool Modal() const { return m_modal; }
     void Close();
+    // What lets the caller's work go on without this form where nobody can answer it, for
+    // the error ShowModal raises there; empty when nothing does.
+    virtual rtl::String SilencedBy() const { return {}; }
 
     // The modal loop's side of GuardQtCallback: keeps the exception, ends the loop of form
     // (or the innermost one running) and lets ShowModal raise it.

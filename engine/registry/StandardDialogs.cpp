@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "engine/devices/TppDevice.h"
+#include "engine/forms/FormsApplication.h"
 #include "engine/registry/EngineHooks.h"
 #include "engine/report/TppPrinterSetup.h"
 #include "engine/report/TppReport.h"
@@ -69,7 +70,7 @@ int TppTemplateErrorDialog::ShowModal()
     QPushButton *abort = box.addButton(QStringLiteral("Przerwij"), QMessageBox::RejectRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(abort);
-    box.exec();
+    ExecModal(box, u"Błąd odczytu szablonu", {});
     if (box.clickedButton() == yesAll)
         return mrIgnoreAll;
     if (box.clickedButton() == yes)
@@ -155,26 +156,59 @@ void TppCancelDialog::SetPrintProgress(const rtl::String &text)
 
 RTL_DEFINE_CLASS(TppPrintDialog, TppCustomPrintDialog, u"ppPDlg", [](kxrb::ClassBuilder &) {})
 
+namespace
+{
+
+// What the print dialog shows for a device type; a device the host registered under a type
+// of its own shows that type.
+rtl::String deviceCaption(const rtl::String &type)
+{
+    static const struct {
+        std::u16string_view type, caption;
+    } kCaptions[] = {
+        {u"Screen", u"Ekran (podgląd)"},
+        {u"Printer", u"Drukarka"},
+        {u"PDF", u"Plik PDF"},
+        {u"TextFile", u"Plik tekstowy (dane)"},
+        {u"ReportTextFile", u"Plik tekstowy (wydruk)"},
+        {u"Archive", u"Archiwum raportu"},
+    };
+    for (const auto &c : kCaptions)
+        if (sameName(type.view(), c.type))
+            return c.caption;
+    return type;
+}
+
+constexpr std::u16string_view kCaption = u"Drukowanie";
+constexpr std::u16string_view kSilencedBy =
+    u"Drukuj bez okna drukowania: ShowPrintDialog wyłączone (w kxhost: bez --print-dialog).";
+} // namespace
+
 TppPrintDialog::TppPrintDialog(rtl::TComponent *owner) : TppCustomPrintDialog(owner) {}
 
 int TppPrintDialog::ShowModal()
 {
     TppReport *report = Report();
-    if (!report || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (!report)
         return mrOk;
+    // Before any widget is made: where nobody can answer, this is an error, not a wait.
+    RequireDisplayForModal(kCaption, kSilencedBy);
 
     QDialog dialog;
     dialog.setObjectName(QStringLiteral("ppPrintDialog"));
-    dialog.setWindowTitle(QStringLiteral("Drukowanie"));
+    dialog.setWindowTitle(toQ(kCaption));
     dialog.setMinimumWidth(420);
     auto *form = new QFormLayout;
 
     auto *device = new QComboBox(&dialog);
     device->setObjectName(QStringLiteral("deviceCombo"));
+    // The users see Polish names; the device type each stands for is the item's data.
     for (const rtl::String &type : DeviceTypes())
-        device->addItem(toQ(type));
-    if (const int i = device->findText(toQ(report->DeviceType()), Qt::MatchFixedString); i >= 0)
-        device->setCurrentIndex(i);
+        device->addItem(toQ(deviceCaption(type)), toQ(type));
+    const rtl::String current = report->DeviceType();
+    for (int i = 0; i < device->count(); ++i)
+        if (sameName(fromQ(device->itemData(i).toString()).view(), current.view()))
+            device->setCurrentIndex(i);
     form->addRow(QStringLiteral("Drukuj do:"), device);
 
     auto *printer = new QComboBox(&dialog);
@@ -206,7 +240,7 @@ int TppPrintDialog::ShowModal()
     // The printer and the file belong to different kinds of device: only the one that
     // applies can be edited.
     auto follow = [&, report] {
-        const rtl::String type = fromQ(device->currentText());
+        const rtl::String type = fromQ(device->currentData().toString());
         const bool toPrinter = sameName(type.view(), u"Printer");
         const bool archive = sameName(type.view(), u"Archive");
         const bool screen = sameName(type.view(), u"Screen");
@@ -228,9 +262,9 @@ int TppPrintDialog::ShowModal()
     layout->addLayout(form);
     layout->addWidget(buttons);
 
-    if (dialog.exec() != QDialog::Accepted)
+    if (ExecModal(dialog, kCaption, kSilencedBy) != QDialog::Accepted)
         return mrCancel;
-    SetDeviceType(fromQ(device->currentText()));
+    SetDeviceType(fromQ(device->currentData().toString()));
     if (copies->isEnabled())
         SetCopies(copies->value());
     if (printer->isEnabled())

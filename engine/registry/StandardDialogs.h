@@ -1,9 +1,10 @@
 // The engine's standard dialogs, shown with Qt: the template-error question, the
 // "Drukowanie..." progress dialog with its cancel button and the print dialog.
 //
-// Both need a QApplication. Without one, or on the offscreen platform where nobody can
-// answer, the template-error dialog answers mrStopReading (the problem surfaces as an
-// error rather than blocking forever) and the progress dialog waits without a window.
+// Where nobody can answer (no display: the offscreen or minimal platform, or no GUI
+// application) the template-error dialog answers mrStopReading (the problem surfaces as an
+// error rather than blocking forever), the progress dialog waits without a window (the job
+// ends it, not a click) and the print dialog raises an error naming ShowPrintDialog.
 #pragma once
 
 #include <memory>
@@ -47,9 +48,10 @@ class TppCancelDialog : public TppCustomCancelDialog
 
 // "Drukowanie": where the report goes (the registered devices), the printer, the number of
 // copies and, for file devices, the file. It starts from the report's own settings and hands
-// back what the user chose when closed with "OK". The host asked for it explicitly, so it is
-// shown on any platform with a QApplication (offscreen too, where tests answer it); without
-// one it answers mrOk and changes nothing.
+// back what the user chose when closed with "OK". The devices are listed by Polish names
+// ("Plik PDF", "Drukarka", ...); each item's data is its device type. The host asked for the
+// dialog, so where it cannot be answered the print fails with an error (ExecModal) rather
+// than going on with settings nobody chose.
 class TppPrintDialog : public TppCustomPrintDialog
 {
     RTL_CLASS(TppPrintDialog)

@@ -66,8 +66,8 @@ enum TppDuplexType : int32_t { dpNone = 0, dpHorizontal = 1, dpVertical = 2 };
 enum TppVarType : int32_t {
     vtPageNo = 0,      // "3"
     vtPageCount = 1,   // "12"
-    vtPageNoDesc = 2,  // "Page 3"
-    vtPageSetDesc = 3, // "Page 3 of 12"
+    vtPageNoDesc = 2,  // "Strona 3"
+    vtPageSetDesc = 3, // "Strona 3 z 12"
     vtDate = 4,
     vtTime = 5,
     vtDateTime = 6,

@@ -76,9 +76,9 @@ rtl::String TppSystemVariable::GetText()
     case vtPageCount:
         return number(pageCount);
     case vtPageNoDesc:
-        return fillIn(fmt.isEmpty() ? std::u16string_view(u"Page %d") : fmt.view(), {st.pageNo});
+        return fillIn(fmt.isEmpty() ? std::u16string_view(u"Strona %d") : fmt.view(), {st.pageNo});
     case vtPageSetDesc:
-        return fillIn(fmt.isEmpty() ? std::u16string_view(u"Page %d of %d") : fmt.view(),
+        return fillIn(fmt.isEmpty() ? std::u16string_view(u"Strona %d z %d") : fmt.view(),
                       {section ? st.pageNo : st.absolutePageNo, pageCount});
     case vtDate:
         return fmt.isEmpty() ? rtl::DateToStr(moment) : rtl::FormatDateTime(fmt.view(), moment);

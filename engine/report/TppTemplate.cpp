@@ -2,6 +2,7 @@
 #include "engine/report/TppTemplate.h"
 
 #include "engine/data/TppDataPipeline.h"
+#include "engine/devices/OutputFile.h"
 #include "engine/report/PropertyHelpers.h"
 #include "engine/report/TppCustomReport.h"
 #include "engine/streaming/TemplateStream.h"
@@ -70,9 +71,12 @@ void TppTemplate::SaveToFile()
 {
     rtl::TMemoryStream mem;
     SaveToStream(mem);
-    rtl::TFileStream file(m_fileName, rtl::fmCreate);
-    mem.SetPosition(0);
-    file.CopyFrom(mem, 0);
+    // Through a new file moved into place when complete: a save that fails (a full disk, a
+    // folder that takes no file) keeps the template that was there.
+    OutputFile file;
+    file.open(m_fileName, u"");
+    file.write(mem.Memory(), size_t(mem.Size()));
+    file.close();
 }
 
 namespace

@@ -37,6 +37,12 @@ namespace engine
 
 void WriteComponent(rtl::TStream &out, rtl::TComponent *root);
 
+// True while WriteComponent constructs the instance it takes a class's defaults from. That
+// instance is only read and freed, so a constructor whose work reaches outside the library
+// (host objects, the host's lists) leaves that work out while this holds: saving a template
+// must leave the host as it was. Per thread.
+bool ConstructingDefaultsInstance();
+
 // Reads from the stream's position; afterwards the position is just past the end marker.
 void ReadComponent(rtl::TStream &in, rtl::TComponent *root, const rtl::String &templateName);
 rtl::TComponent *ReadNewComponent(rtl::TStream &in, rtl::TComponent *owner,

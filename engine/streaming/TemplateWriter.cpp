@@ -1,7 +1,8 @@
 // WriteComponent: the component tree into the binary template format.
 //
 // Defaults come from a freshly constructed instance of each class (made once per class and
-// write), so a class states its defaults in one place, its constructor. Owned components
+// write), so a class states its defaults in one place, its constructor; while it is made,
+// ConstructingDefaultsInstance tells constructors to leave the host alone. Owned components
 // whose class is not in the class registry are left out: no reader could create them.
 #include <map>
 
@@ -21,6 +22,18 @@ namespace
 {
 
 using namespace detail;
+
+thread_local int t_constructingDefaults = 0;
+
+// The factory's instance for defaults, made with ConstructingDefaultsInstance on.
+rtl::TComponent *makeDefaultsInstance(rtl::TComponentFactory factory)
+{
+    struct Scope {
+        Scope() { ++t_constructingDefaults; }
+        ~Scope() { --t_constructingDefaults; }
+    } scope;
+    return factory(nullptr);
+}
 
 class Writer
 {
@@ -44,7 +57,7 @@ class Writer
         const rtl::TPersistentClassEntry *e = rtl::GetClass(cls->className);
         if (e && e->descriptor == cls && e->factory) {
             try {
-                fresh.reset(e->factory(nullptr));
+                fresh.reset(makeDefaultsInstance(e->factory));
             } catch (const rtl::Exception &) {
                 // No defaults for this class: everything is written.
             }
@@ -216,6 +229,11 @@ class Writer
 };
 
 } // namespace
+
+bool ConstructingDefaultsInstance()
+{
+    return t_constructingDefaults > 0;
+}
 
 void WriteComponent(rtl::TStream &out, rtl::TComponent *root)
 {

@@ -9,6 +9,7 @@
 #include "engine/data/PublishedAccessors.h"
 #include "engine/data/TppPicture.h"
 #include "engine/registry/EngineHooks.h"
+#include "engine/streaming/TemplateStream.h"
 #include "rtl/classregistry.h"
 #include "rtl/currency.h"
 #include "rtl/tstrings.h"
@@ -80,6 +81,10 @@ TppDBPipeline::TppDBPipeline(rtl::TComponent *owner) : engine::TppDataPipeline(o
 {
     m_onActiveChanged = KxMethod{reinterpret_cast<void *>(&linkActiveChanged), this};
     m_onDataSetChanged = KxMethod{reinterpret_cast<void *>(&linkDataSetChanged), this};
+    // The instance a template save takes its defaults from has no links: it is never
+    // connected, and saving must create no host objects.
+    if (engine::ConstructingDefaultsInstance())
+        return;
     m_dataLink = TPipelineLinkH::Create();
     if (m_dataLink) {
         TPipelineLinkH link(m_dataLink);

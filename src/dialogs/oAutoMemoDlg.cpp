@@ -475,6 +475,12 @@ void TfAutoMemoDlg::BBzapiszClick(rtl::TObject *)
     SetModalResult(engine::mrOk);
 }
 
+rtl::String TfAutoMemoDlg::SilencedBy() const
+{
+    return u"Podaj odpowiedzi bez pokazywania okna: SetAutoAskValues przy wyłączonym "
+           u"ShowAutoMemoDlg (w kxhost: --answers PLIK bez --ask).";
+}
+
 void TfAutoMemoDlg::BBanulujClick(rtl::TObject *)
 {
     fByloAnuluj = true;

@@ -11,6 +11,8 @@
 //     <question>=value CR LF     (memo values keep their own lines, CR LF between them)
 //
 // WarunkiStr gives that text for the current rows, so a host can replay the answers.
+// "&Zapisz" is the default button: Enter confirms the dialog from any row but a memo's,
+// where it starts a new line.
 //
 // The layout is the library's layout resource "TfAutoMemoDlg" (oAutoMemoDlg.layout,
 // embedded at build time), read through InitInheritedComponent at construction.
@@ -86,6 +88,9 @@ class TfAutoMemoDlg : public engine::TForm
     void PrzepiszDane();
     // The answers text of all rows, hidden duplicates included, in collection order.
     rtl::String WarunkiStr() const;
+
+    // Where nobody can answer the dialog: the answers given beforehand, without the dialog.
+    rtl::String SilencedBy() const override;
 
     bool ByloAnuluj() const { return fByloAnuluj; }
     void SetByloAnuluj(bool v) { fByloAnuluj = v; }

@@ -8,6 +8,7 @@
 #include "core/kxFakeOwner.h"
 #include "data/TppDBPipeline.h"
 #include "dialogs/oAutoMemoDlg.h"
+#include "engine/streaming/TemplateStream.h"
 #include "report/kxReportInterface.h"
 #include "rtl/classregistry.h"
 #include "rtl/formatsettings.h"
@@ -92,10 +93,17 @@ TkxReport::TkxReport(const kxResolvedOwner &owner)
     m_interface = std::make_unique<detail::TkxReportInterface>(this);
     liveInterfaces().insert(m_interface.get());
 
+    // The instance a template save takes its defaults from only answers properties: it
+    // makes no host objects, no fill-in dialog and leaves the host's list of query tables
+    // alone.
+    const bool defaultsOnly = engine::ConstructingDefaultsInstance();
+
     // The two host data sources, the template source first.
     kxrb::KxObject *self = this;
-    FDSRaport = DB_RTTI::TDataSourceH::Create(self);
-    FDSDane_org = DB_RTTI::TDataSourceH::Create(self);
+    if (!defaultsOnly) {
+        FDSRaport = DB_RTTI::TDataSourceH::Create(self);
+        FDSDane_org = DB_RTTI::TDataSourceH::Create(self);
+    }
 
     // The hidden template pipeline over the template source.
     FppDBPRaport = new TkxTemplatePipeline(this);
@@ -103,7 +111,8 @@ TkxReport::TkxReport(const kxResolvedOwner &owner)
     FppDBPRaport->SetVisible(false);
 
     SetDataPipeline(nullptr);
-    FAutoMemoDlg = createFillInDialog();
+    if (!defaultsOnly)
+        FAutoMemoDlg = createFillInDialog();
     ApplyDefaults();
 
     FShowAutoMemoDlg = true;
@@ -112,7 +121,8 @@ TkxReport::TkxReport(const kxResolvedOwner &owner)
     FBreakPrinting = false;
 
     // A new report starts with an empty list of tables taking part in report queries.
-    kxGlobal::G_AddProcDefRB(kxrb::Text(), kxrb::Text(), true);
+    if (!defaultsOnly)
+        kxGlobal::G_AddProcDefRB(kxrb::Text(), kxrb::Text(), true);
 }
 
 // Free() runs BeforeDestruction, where the component layer frees the owned components, before

@@ -1,5 +1,7 @@
 // A page of check boxes through the print flow into a PDF: the four checked glyphs must be
 // real glyphs of the embedded font (read back as their characters), not missing-glyph boxes.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -68,7 +70,7 @@ TEST(CheckBoxPdf, FourCheckedStylesPrintTheirGlyphs)
     const char *keep = std::getenv("KXRB_KEEP_TEST_OUTPUT");
     const std::filesystem::path dir =
         keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path();
-    const std::string pdf = (dir / "kxrb_check_boxes.pdf").string();
+    const std::string pdf = (dir / ("kxrb_check_boxes_" + std::to_string(::getpid()) + ".pdf")).string();
     std::filesystem::remove(pdf);
     report.SetDeviceType(rtl::String(u"PDF"));
     report.SetTextFileName(rtl::String::fromUtf8(pdf));

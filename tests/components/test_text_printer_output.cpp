@@ -1,5 +1,7 @@
 // The text-printer components on a report: printed to the character-grid text file with the
 // grid their label gives, and carried through a template.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -111,7 +113,8 @@ TEST_F(TextPrinterOutput, ControlSequencesReachTheTextFileUnchangedOnTheLabelsGr
          "FAKTURA\r\n" + std::string(20, ' ') + "Nr 12/2024\r\n" + rest},
     };
     const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / "kxrb_text_printer.txt";
+        std::filesystem::temp_directory_path() /
+        ("kxrb_text_printer_" + std::to_string(::getpid()) + ".txt");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
         host().toTextFile = c.toTextFile;

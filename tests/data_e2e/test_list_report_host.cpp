@@ -341,7 +341,7 @@ TEST_F(ListReportHost, PrintsToPdfWithHeaderFooterRowsAndTotalOnEveryPage)
         EXPECT_NE(page.find(title.utf8()), std::string::npos);
         for (const char *caption : {"Numer", "Kontrahent", "Miejscowość", "Kwota brutto"})
             EXPECT_NE(page.find(caption), std::string::npos) << caption;
-        EXPECT_NE(page.find("Page " + std::to_string(p + 1) + " of " + std::to_string(pages)),
+        EXPECT_NE(page.find("Strona " + std::to_string(p + 1) + " z " + std::to_string(pages)),
                   std::string::npos);
         // This page's invoices, each on a line of its own with its contractor and amount.
         const std::vector<std::string> lines = split(page, '\n');
@@ -404,7 +404,7 @@ TEST_F(ListReportHost, PrintsToReportTextFileOnTheCharacterGridOfItsSettings)
             EXPECT_LE(codePoints(line), size_t(kColumns)) << line;
         }
         EXPECT_NE(
-            lines.back().find("Page " + std::to_string(p + 1) + " of " + std::to_string(pages)),
+            lines.back().find("Strona " + std::to_string(p + 1) + " z " + std::to_string(pages)),
             std::string::npos);
         const size_t rightEdge = size_t((InvoiceList::kMargin + 190) / (210.0 / kColumns));
         EXPECT_EQ(codePoints(lines.back()), rightEdge) << "right-aligned to the box's end";

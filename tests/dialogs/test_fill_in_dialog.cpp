@@ -1,8 +1,10 @@
-// The fill-in dialog on a real report: collection, the shown dialog driven by key events,
-// silent runs from answers texts, and the answers text itself.
+// The fill-in dialog on a real report: collection, the shown dialog driven by key events
+// (Enter confirms), its Polish calendar, silent runs from answers texts, the answers text
+// itself, and the error instead of the dialog where nobody can answer it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -120,6 +122,8 @@ class FillInDialog : public ::testing::Test
   protected:
     void SetUp() override
     {
+        // The tests answer the dialog themselves, from timers.
+        qputenv("KXRB_TEST_ANSWERS_DIALOGS", "1");
         engine::EnsureQApplication();
         kx::SetResolver(&resolver);
         m_settings = rtl::FormatSettings();
@@ -346,6 +350,80 @@ TEST_F(FillInDialog, CancellingOrClosingWritesNothing)
     }
 }
 
+TEST_F(FillInDialog, EnterConfirmsFromAnyRowButAMemosWhereItStartsANewLine)
+{
+    const struct {
+        const char *where;
+        std::function<QWidget *()> input;
+    } rows[] = {
+        {"edit", [&] { return row(tkLabel)->FEdit->Widget(); }},
+        {"check box", [&] { return row(tkCheckBox)->FCheckBox->Widget(); }},
+        {"date", [&] { return row(tkData)->FData->Widget(); }},
+    };
+    for (const auto &r : rows) {
+        label1->SetCaption(u"stary numer");
+        memo->SetLinesText(rtl::String());
+        bool openAfterMemoEnter = false;
+        whenShown([&] {
+            QApplication::setActiveWindow(dialog->Dialog());
+            typeInto(row(tkMemo)->FMemo->Widget(), QStringLiteral("a\nb"));
+            openAfterMemoEnter = dialog->Dialog()->isVisible();
+            typeInto(r.input(), QStringLiteral("\n"));
+            // Enter closes the window at once; one it left open is cancelled, not waited on.
+            if (dialog->Dialog()->isVisible())
+                click(dialog->BBanuluj);
+        });
+        EXPECT_TRUE(dialog->RUN(report.get(), rtl::String(), true)) << r.where;
+        EXPECT_TRUE(openAfterMemoEnter) << r.where;
+        EXPECT_EQ(memo->LinesText(), rtl::String(u"a\r\nb")) << r.where;
+        EXPECT_EQ(label2->Caption(), rtl::String(u"stary numer")) << r.where << ": written";
+    }
+    EXPECT_TRUE(dialog->BBzapisz->Default());
+}
+
+TEST_F(FillInDialog, DatePickerUsesThePolishCalendarWeeksFromMonday)
+{
+    ASSERT_TRUE(dialog->RUN(report.get(), rtl::String(), false));
+    auto *edit = static_cast<QDateEdit *>(row(tkData)->FData->Widget());
+    const QLocale polish(QLocale::Polish, QLocale::Poland);
+    EXPECT_EQ(edit->locale(), polish);
+    ASSERT_NE(edit->calendarWidget(), nullptr);
+    EXPECT_EQ(edit->calendarWidget()->locale(), polish);
+    EXPECT_EQ(edit->calendarWidget()->firstDayOfWeek(), Qt::Monday);
+    // Whatever the machine's locale: the header shows Polish month names.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    rtl::Owned<TfAutoMemoDlg> other(new TfAutoMemoDlg(nullptr));
+    ASSERT_TRUE(other->RUN(report.get(), rtl::String(), false));
+    QLocale::setDefault(QLocale::system());
+    for (int32_t k = 0; k < other->RowCount(); ++k) {
+        if (other->Row(k)->Typ != tkData)
+            continue;
+        auto *otherEdit = static_cast<QDateEdit *>(other->Row(k)->FData->Widget());
+        EXPECT_EQ(otherEdit->calendarWidget()->locale().standaloneMonthName(3),
+                  QString::fromUtf8("marzec"));
+    }
+}
+
+TEST_F(FillInDialog, WithoutADisplayTheShownRunFailsNamingTheAnswersAndWritesNothing)
+{
+    qunsetenv("KXRB_TEST_ANSWERS_DIALOGS");
+    std::string message;
+    try {
+        dialog->RUN(report.get(), rtl::String(), true); // nobody could close it
+    } catch (const rtl::EInvalidOperation &e) {
+        message = e.Message().utf8();
+    }
+    qputenv("KXRB_TEST_ANSWERS_DIALOGS", "1");
+    EXPECT_EQ(message, "Okno \"Wypełnienie pól edytowalnych formularza\" czeka na odpowiedź "
+                       "użytkownika, a bez ekranu (platforma Qt \"offscreen\") nikt nie może jej "
+                       "udzielić. Podaj odpowiedzi bez pokazywania okna: SetAutoAskValues przy "
+                       "wyłączonym ShowAutoMemoDlg (w kxhost: --answers PLIK bez --ask).");
+    expectUntouched();
+    // What the message names works there: the answers given beforehand, no dialog.
+    EXPECT_TRUE(dialog->RUN(report.get(), rtl::String(u"<Numer umowy>=UM/1\r\n"), false));
+    EXPECT_EQ(label1->Caption(), rtl::String(u"UM/1"));
+}
+
 TEST_F(FillInDialog, RunsrReturnsTheTypedAnswersEvenWhenCancelled)
 {
     whenShown([&] {
@@ -479,6 +557,11 @@ TEST_F(FillInDialog, Screenshots)
         typeInto(row(tkMemo)->FMemo->Widget(), QStringLiteral("Dostawa w dwóch\nczęściach"));
         QTimer::singleShot(300, qApp, [&] {
             shoot(QStringLiteral("fill_in_dialog.png"));
+            // The date picker's calendar as it drops down.
+            QCalendarWidget *calendar =
+                static_cast<QDateEdit *>(row(tkData)->FData->Widget())->calendarWidget();
+            calendar->resize(calendar->sizeHint());
+            EXPECT_TRUE(calendar->grab().save(QDir(dir).filePath("fill_in_calendar.png")));
             click(dialog->BBanuluj);
         });
     });

@@ -1,5 +1,5 @@
 // A minimal in-process host for the report tests: host procedures registered by name with
-// the library's resolver, and the calls they received.
+// the library's resolver, the names the library resolved, and the calls they received.
 #pragma once
 
 #include <map>
@@ -18,8 +18,17 @@ inline std::map<std::u16string, void *> &procedures()
     return m;
 }
 
+// Every name the library resolved, in order, whether the host has it or not: the library
+// resolves a host procedure on each call, so this is the list of the calls it tried.
+inline std::vector<std::u16string> &resolved()
+{
+    static std::vector<std::u16string> names;
+    return names;
+}
+
 inline void KXRB_CALL resolve(const char16_t *name, KxVariant *entry)
 {
+    resolved().push_back(name);
     auto it = procedures().find(name);
     if (it != procedures().end())
         kxVariantSetPointer(entry, it->second);
@@ -30,6 +39,7 @@ struct HostProcedures {
     explicit HostProcedures(std::map<std::u16string, void *> procs = {})
     {
         procedures() = std::move(procs);
+        resolved().clear();
         kx::SetResolver(&resolve);
     }
     ~HostProcedures()

@@ -1,17 +1,26 @@
 // Template storage: the trailer after the engine template (read-only mark, version tag and
-// the newer-version warning), file round trips, what loads and saves do to the report.
+// the newer-version warning), file round trips, what loads and saves do to the report and
+// what saves leave undone on the host.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "ReportTestHost.h"
 #include "data/TppDBPipeline.h"
+#include "engine/data/TppMemoryPipeline.h"
 #include "engine/report/TppBand.h"
 #include "engine/report/TppLabel.h"
+#include "engine/streaming/TemplateStream.h"
+#include "engine/streaming/TemplateText.h"
 #include "report/kxReport.h"
 #include "rtl/exceptions.h"
 #include "rtl/streams.h"
@@ -348,4 +357,122 @@ TEST_F(TemplateStorage, DatabaseLoadWithoutTemplateFieldFailsWithTheFieldInTheMe
     EXPECT_EQ(r->Parameters()->Count(), 0) << "nothing loaded, the parameters stay cleared";
     EXPECT_EQ(r->TemplateFilename(), u"FAKTURA");
     EXPECT_EQ(r->Template()->DatabaseSettings()->Name(), u"FAKTURA");
+}
+
+namespace
+{
+
+// The host's object factory: it is asked, but makes nothing (the report copes with that).
+void *KXRB_CALL createHostObject(KxStr, const KxVariant *, int32_t)
+{
+    return nullptr;
+}
+void KXRB_CALL addProcDef(KxStr, KxStr, uint8_t) {}
+
+// The host procedures resolved since the list was last cleared, but the name comparisons
+// (which only answer), one per line.
+std::string proceduresBeyondComparisons()
+{
+    std::string out;
+    for (const std::u16string &name : reporttest::resolved())
+        if (name != u"kxAnsiCompareTxt" && name != u"kxAnsiCompareStr")
+            out += rtl::String(name).utf8() + "\n";
+    return out;
+}
+
+} // namespace
+
+TEST_F(TemplateStorage, SavingAsksTheHostNothingButNameComparisons)
+{
+    HostProcedures host({{u"kxCrateOrginObject", reinterpret_cast<void *>(&createHostObject)},
+                         {u"G_AddProcDefRB", reinterpret_cast<void *>(&addProcDef)}});
+    // What a template holds that has host-facing parts of its own: a database pipeline.
+    TkxReport *r = reportWithLabel(u"ETYKIETA", u"Faktura");
+    (new TppDBPipeline(r))->SetName(rtl::String(u"plDane"));
+    engine::TppMemoryPipeline templates;
+    templates.AddField(rtl::String(u"NAZWA"), dtString);
+    templates.AddField(rtl::String(u"TEMPLATE"), dtBLOB);
+
+    const struct {
+        const char *how;
+        std::function<void()> save;
+    } saves[] = {
+        {"SaveToFile", [&] { ASSERT_TRUE(r->Interface()->SaveToFile(path("z.rtm").kx())); }},
+        {"SaveToDataBase",
+         [&] {
+             r->Template()->DatabaseSettings()->SetDataPipeline(&templates);
+             ASSERT_TRUE(r->Interface()->SaveToDataBase(rtl::String(u"FAKTURA").kx()));
+             r->Template()->DatabaseSettings()->SetDataPipeline(nullptr);
+         }},
+    };
+    for (const auto &s : saves) {
+        reporttest::resolved().clear();
+        s.save();
+        // Before, each save made and freed six host objects (the report's two data sources,
+        // two links of each pipeline) and reset the host's list of query tables.
+        EXPECT_EQ(proceduresBeyondComparisons(), "") << s.how;
+    }
+    EXPECT_EQ(templates.RowCount(), 1) << "the database save wrote its row";
+    TkxReport *back = report();
+    ASSERT_TRUE(back->LoadFromFile(path("z.rtm")));
+    ASSERT_NE(label(back, u"ETYKIETA"), nullptr);
+    EXPECT_EQ(label(back, u"ETYKIETA")->Caption(), u"Faktura");
+}
+
+TEST_F(TemplateStorage, ANewReportDiffersInNothingFromTheDefaultsASaveComparesWith)
+{
+    // The save takes the defaults from an instance made without the host: had that instance
+    // other defaults than a report made the ordinary way, a new report would save more than
+    // the file-name parameters every report carries and the pipeline's name.
+    HostProcedures host({{u"kxCrateOrginObject", reinterpret_cast<void *>(&createHostObject)}});
+    TkxReport *r = report();
+    (new TppDBPipeline(r))->SetName(rtl::String(u"plDane"));
+    rtl::TMemoryStream binary, text;
+    engine::WriteComponent(binary, r);
+    binary.SetPosition(0);
+    engine::BinaryToText(binary, text);
+    const std::string form(static_cast<const char *>(text.Memory()), size_t(text.Size()));
+    EXPECT_EQ(form, "object TkxReport\n"
+                    "  Parameters = <\n"
+                    "    item\n"
+                    "      Name = 'kxFileNamePrefix'\n"
+                    "      Value = ''\n"
+                    "    end\n"
+                    "    item\n"
+                    "      Name = 'kxFileNameSufix'\n"
+                    "      Value = ''\n"
+                    "    end>\n"
+                    "  object plDane: TppDBPipeline\n"
+                    "    UserName = 'plDane'\n"
+                    "  end\n"
+                    "end\n");
+}
+
+TEST_F(TemplateStorage, AFailedSaveKeepsTheTemplateThatWasThere)
+{
+    reportWithLabel(u"PIERWSZA", u"1")->SaveToFile(path("keep.rtm"));
+    const std::vector<uint8_t> before = fileBytes("keep.rtm");
+    TkxReport *big = reportWithLabel(u"DRUGA", u"a much longer caption than the first one had");
+
+    // The save's file grows past a size limit, as on a full disk: the write fails.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto *oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved;
+    limit.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_THROW(big->SaveToFile(path("keep.rtm")), rtl::EWriteError);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(fileBytes("keep.rtm"), before);
+
+    // A name that is a folder is refused before anything is written.
+    std::filesystem::create_directory(m_dir / "folder.rtm");
+    EXPECT_THROW(big->SaveToFile(path("folder.rtm")), rtl::EFCreateError);
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir / "folder.rtm"));
+    std::vector<std::string> left;
+    for (const auto &e : std::filesystem::directory_iterator(m_dir))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"folder.rtm", "keep.rtm"})) << "no work file left";
 }

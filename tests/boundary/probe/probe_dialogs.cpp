@@ -103,6 +103,8 @@ extern "C" KXRB_API void kxProbePromptedValue(void *component, KxStr *result)
 extern "C" KXRB_API void kxProbeArmDialogUser(const char *typed, const char *button)
 {
     engine::EnsureQApplication();
+    // Someone answers now: the library may show its modal dialogs on the offscreen platform.
+    qputenv("KXRB_TEST_ANSWERS_DIALOGS", "1");
     ScriptedUser &u = user();
     u.typed = typed ? QString::fromUtf8(typed) : QString();
     u.button = QString::fromUtf8(button);
@@ -122,5 +124,6 @@ extern "C" KXRB_API int32_t kxProbeDisarmDialogUser()
         delete u.timer;
         u.timer = nullptr;
     }
+    qunsetenv("KXRB_TEST_ANSWERS_DIALOGS");
     return u.answered;
 }

@@ -97,6 +97,8 @@ class Forms : public ::testing::Test
   protected:
     static void SetUpTestSuite()
     {
+        // The tests answer the modal loops themselves, from timers.
+        qputenv("KXRB_TEST_ANSWERS_DIALOGS", "1");
         EnsureQApplication();
         rtl::RegisterClass<TTestForm>();
         rtl::RegisterClass<TTestFormChild>();
@@ -250,6 +252,41 @@ TEST_F(Forms, HandlerExceptionEndsTheLoopAndReachesTheCaller)
         EXPECT_EQ(e.Message(), rtl::String(u"zła"));
     }
     EXPECT_FALSE(form.Modal());
+}
+
+TEST_F(Forms, WithoutADisplayShowModalFailsAtOnceNamingTheFormAndWhatSilencesIt)
+{
+    struct TSilenceable : TTestForm {
+        using TTestForm::TTestForm;
+        rtl::String SilencedBy() const override { return u"Wyłącz pytanie."; }
+    };
+    const rtl::String base = u"Okno \"Próba\" czeka na odpowiedź użytkownika, a bez ekranu "
+                             u"(platforma Qt \"offscreen\") nikt nie może jej udzielić.";
+    qunsetenv("KXRB_TEST_ANSWERS_DIALOGS");
+    TTestForm plain(nullptr);
+    TSilenceable silenceable(nullptr);
+    const struct {
+        TForm *form;
+        rtl::String expected;
+    } cases[] = {
+        {&plain, base},
+        {&silenceable, base + u" Wyłącz pytanie."},
+    };
+    for (const auto &c : cases) {
+        // Were the dialog shown, nothing would end its loop: the test would hang.
+        try {
+            c.form->ShowModal();
+            ADD_FAILURE() << "no exception";
+        } catch (const rtl::EInvalidOperation &e) {
+            EXPECT_EQ(e.Message(), c.expected);
+        }
+        EXPECT_FALSE(c.form->Modal());
+        EXPECT_FALSE(c.form->Dialog()->isVisible());
+    }
+    qputenv("KXRB_TEST_ANSWERS_DIALOGS", "1");
+    // Nothing is left behind: the same form runs its loop once someone answers.
+    whenShown([&] { static_cast<QPushButton *>(find<TButton>(plain, u"Ok")->Widget())->click(); });
+    EXPECT_EQ(plain.ShowModal(), mrOk);
 }
 
 TEST_F(Forms, ScrollBoxShowsItsBarWhenTheContentIsTaller)

@@ -108,7 +108,7 @@ TEST(BandRules, TitleWithNewPageHasItsPageToItself)
             EXPECT_EQ(findOnce(pages, "Row 1"), (Where{1, kBodyTop}));
         }
         if (c.summary) {
-            EXPECT_EQ(findAll(pages, "Page 2 of 2").size(), 1u);
+            EXPECT_EQ(findAll(pages, "Strona 2 z 2").size(), 1u);
         }
     }
 }
@@ -130,7 +130,7 @@ TEST(BandRules, ReprintedGroupHeaderTallerThanThePageBreaks)
         // Nothing runs into the page footer.
         for (const DrawCommand &c : pages[p].commands) {
             auto *t = std::get_if<TextCmd>(&c);
-            if (t && t->text.utf8().rfind("Page ", 0) != 0) {
+            if (t && t->text.utf8().rfind("Strona ", 0) != 0) {
                 EXPECT_LE(t->y + t->height, kBodyBottom) << t->text.utf8();
             }
         }
@@ -145,7 +145,7 @@ TEST(BandRules, ReprintedGroupHeaderTallerThanThePageBreaks)
     for (size_t i = 0; i < heads.size(); ++i)
         EXPECT_EQ(feet[i].page, heads[i].page + 1);
     const std::string last = std::to_string(pages.size());
-    EXPECT_EQ(findAll(pages, "Page " + last + " of " + last).size(), 1u);
+    EXPECT_EQ(findAll(pages, "Strona " + last + " z " + last).size(), 1u);
 }
 
 namespace
@@ -211,7 +211,7 @@ TEST(BandRules, KeepTogetherGroupMovesWholeWhenItFitsAPage)
             }
         }
         const std::string last = std::to_string(pages.size());
-        EXPECT_EQ(findAll(pages, "Page " + last + " of " + last).size(), 1u);
+        EXPECT_EQ(findAll(pages, "Strona " + last + " z " + last).size(), 1u);
         // The outline entry of each group on the page its header landed on.
         for (int g = 1; g <= c.rows / c.perGroup; ++g) {
             const std::string city = "City " + std::to_string(g);

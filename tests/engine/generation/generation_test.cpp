@@ -43,7 +43,7 @@ TEST(Generation, ListPaginatesWithHeaderFooterAndPageXofY)
             EXPECT_EQ(p.pageNo, int(i) + 1);
             EXPECT_TRUE(hasText(p, "Lista")) << "page " << i + 1;
             const std::string pageOf =
-                "Page " + std::to_string(i + 1) + " of " + std::to_string(expected);
+                "Strona " + std::to_string(i + 1) + " z " + std::to_string(expected);
             const TextCmd *f = findText(p, pageOf);
             ASSERT_NE(f, nullptr) << pageOf;
             // The footer sits at the bottom margin, below every detail line.

@@ -86,7 +86,7 @@ TEST(Layout, StretchedMemoBreaksBetweenItsLines)
         EXPECT_EQ(next.page, at.page);
         EXPECT_EQ(next.y, at.y);
         // "Page X of Y" counted the broken band's pages.
-        EXPECT_TRUE(hasText(pages.back(), "Page " + std::to_string(pages.size()) + " of " +
+        EXPECT_TRUE(hasText(pages.back(), "Strona " + std::to_string(pages.size()) + " z " +
                                               std::to_string(pages.size())));
     }
 }
@@ -212,7 +212,7 @@ TEST(Layout, BandsThatCannotFitAnyPageStillEnd)
             findOnce(pages, "Row " + std::to_string(r));
         findOnce(pages, "6,75"); // the summary's total
         const std::string last = std::to_string(pages.size());
-        EXPECT_TRUE(hasText(pages.back(), "Page " + last + " of " + last));
+        EXPECT_TRUE(hasText(pages.back(), "Strona " + last + " z " + last));
     }
     // The part below the break continues at the next page's top.
     ListReport list(1);
@@ -287,7 +287,7 @@ TEST(Layout, GroupHeaderKeptWithItsFirstRowAndReprinted)
             entries += int(std::count(p.outline.begin(), p.outline.end(), rtl::String(u"City 5")));
         EXPECT_EQ(entries, 1);
         const std::string last = std::to_string(pages.size());
-        EXPECT_TRUE(hasText(pages.back(), "Page " + last + " of " + last));
+        EXPECT_TRUE(hasText(pages.back(), "Strona " + last + " z " + last));
     }
 }
 
@@ -399,7 +399,7 @@ TEST(Layout, SubReportsPrintInlineOrAsSections)
         const size_t sectionPages = size_t((100 + perPage - 1) / perPage);
         ASSERT_EQ(pages.size(), 1 + sectionPages); // no empty page after the section
         EXPECT_TRUE(hasText(pages[0], "Row 3"));
-        EXPECT_TRUE(hasText(pages[0], "Page 1 of " + std::to_string(pages.size())));
+        EXPECT_TRUE(hasText(pages[0], "Strona 1 z " + std::to_string(pages.size())));
         for (size_t p = 1; p < pages.size(); ++p) {
             SCOPED_TRACE(p);
             EXPECT_TRUE(hasText(pages[p], "Sekcja"));

@@ -1,5 +1,7 @@
 // End to end: a three-page list through the print flow into the PDF device, read back with
 // pdftotext.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -45,7 +47,9 @@ std::string pdfToText(const std::string &pdf)
 // folder; the file's path.
 std::string printToPdf(TppReport &report, const char *fileName)
 {
-    const std::string pdf = (std::filesystem::temp_directory_path() / fileName).string();
+    const std::string pdf = (std::filesystem::temp_directory_path() /
+                             (std::to_string(::getpid()) + "_" + fileName))
+                                .string();
     std::filesystem::remove(pdf);
     report.SetDeviceType(rtl::String(u"PDF"));
     report.SetTextFileName(rtl::String::fromUtf8(pdf));
@@ -84,7 +88,7 @@ TEST(PdfOutput, ThreePageListReadsBack)
         SCOPED_TRACE(i + 1);
         EXPECT_NE(pages[size_t(i)].find("Lista"), std::string::npos);
         EXPECT_NE(pages[size_t(i)].find("Zażółć gęślą jaźń"), std::string::npos);
-        EXPECT_NE(pages[size_t(i)].find("Page " + std::to_string(i + 1) + " of 3"),
+        EXPECT_NE(pages[size_t(i)].find("Strona " + std::to_string(i + 1) + " z 3"),
                   std::string::npos);
     }
     EXPECT_NE(pages[0].find("Row 1 "), std::string::npos);

@@ -49,7 +49,7 @@ void expectPageFrames(const std::vector<Page> &pages)
         SCOPED_TRACE(p);
         EXPECT_EQ(pages[p].pageNo, int(p) + 1);
         EXPECT_EQ(findAll({pages[p]}, "Lista").size(), 1u);
-        EXPECT_EQ(findAll({pages[p]}, "Page " + std::to_string(p + 1) + " of " + n).size(), 1u);
+        EXPECT_EQ(findAll({pages[p]}, "Strona " + std::to_string(p + 1) + " z " + n).size(), 1u);
     }
 }
 
@@ -344,7 +344,7 @@ TEST(SubReportLayout, SectionsMayNumberTheirOwnPages)
             if (findAll({pages[p]}, "Sekcja").empty()) {
                 // The list's own pages keep the numbers of the whole report.
                 inSection = 0;
-                EXPECT_EQ(findAll({pages[p]}, "Page " + abs + " of " + total).size(), 1u);
+                EXPECT_EQ(findAll({pages[p]}, "Strona " + abs + " z " + total).size(), 1u);
                 continue;
             }
             if (inSection == 0)
@@ -353,7 +353,7 @@ TEST(SubReportLayout, SectionsMayNumberTheirOwnPages)
             const int length = runLengths[size_t(sectionRun)];
             const std::string no = c.reset ? std::to_string(inSection) : abs;
             const std::string of = c.reset ? std::to_string(length) : total;
-            EXPECT_EQ(findAll({pages[p]}, "Page " + no + " of " + of).size(), 1u);
+            EXPECT_EQ(findAll({pages[p]}, "Strona " + no + " z " + of).size(), 1u);
             EXPECT_EQ(findAll({pages[p]}, "No " + no).size(), 1u);
         }
         if (c.holder == inDetail) {

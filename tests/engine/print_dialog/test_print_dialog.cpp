@@ -1,5 +1,6 @@
 // The standard print dialog: it starts from the report's settings, hands back the user's
-// choices on "OK", nothing on "Anuluj", and the report prints where the user chose. (An
+// choices on "OK", nothing on "Anuluj", and the report prints where the user chose; devices
+// go by Polish names; without a display the print fails at once rather than waiting. (An
 // executable of its own: making a report registers the standard palette, which the registry
 // tests expect empty.)
 #include <gtest/gtest.h>
@@ -13,7 +14,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 
+#include "engine/devices/TppDevice.h"
 #include "engine/forms/FormsApplication.h"
 #include "engine/registry/DialogRegistry.h"
 #include "engine/registry/StandardDialogs.h"
@@ -65,6 +68,8 @@ class PrintDialogTest : public ::testing::Test
     void SetUp() override
     {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The tests answer the dialog themselves (whenShown).
+        qputenv("KXRB_TEST_ANSWERS_DIALOGS", "1");
         EnsureQApplication();
         dir = fs::temp_directory_path() / ("kxrb_print_dialog_" + std::to_string(::getpid()));
         fs::create_directories(dir);
@@ -96,11 +101,12 @@ TEST_F(PrintDialogTest, StartsFromTheReportAndHandsBackTheChoices)
         auto *file = w->findChild<QLineEdit *>(QStringLiteral("fileEdit"));
         auto *copies = w->findChild<QSpinBox *>(QStringLiteral("copiesSpin"));
         ASSERT_TRUE(device && file && copies);
-        EXPECT_EQ(device->currentText(), QStringLiteral("PDF"));
+        EXPECT_EQ(device->currentData().toString(), QStringLiteral("PDF"));
+        EXPECT_EQ(device->currentText(), q(u"Plik PDF"));
         EXPECT_EQ(file->text().toStdU16String(), (dir / "raport.pdf").u16string());
         EXPECT_TRUE(file->isEnabled());
         EXPECT_FALSE(copies->isEnabled()) << "copies belong to the printer";
-        device->setCurrentIndex(device->findText(QStringLiteral("ReportTextFile")));
+        device->setCurrentIndex(device->findData(QStringLiteral("ReportTextFile")));
         file->setText(QString::fromStdU16String(chosen.u16string()));
         seen = true;
         // With KXRB_SCREENSHOT_DIR set it also leaves a picture of the dialog as shown.
@@ -131,7 +137,7 @@ TEST_F(PrintDialogTest, TheReportPrintsWhereTheUserChose)
     const fs::path chosen = dir / "wybrany.txt";
     whenShown([&](QWidget *w) {
         auto *device = w->findChild<QComboBox *>(QStringLiteral("deviceCombo"));
-        device->setCurrentIndex(device->findText(QStringLiteral("ReportTextFile")));
+        device->setCurrentIndex(device->findData(QStringLiteral("ReportTextFile")));
         w->findChild<QLineEdit *>(QStringLiteral("fileEdit"))
             ->setText(QString::fromStdU16String(chosen.u16string()));
         press(w, QStringLiteral("OK"));
@@ -141,6 +147,53 @@ TEST_F(PrintDialogTest, TheReportPrintsWhereTheUserChose)
     EXPECT_FALSE(fs::exists(dir / "raport.pdf"));
     ASSERT_TRUE(fs::exists(chosen));
     EXPECT_GT(fs::file_size(chosen), 0u);
+}
+
+TEST_F(PrintDialogTest, DevicesGoByPolishNamesAndAHostsOwnTypeByItsType)
+{
+    RegisterDevice(rtl::String(u"Faks"), [](rtl::TComponent *) -> TppDevice * { return nullptr; });
+    TppPrintDialog dialog(nullptr);
+    dialog.SetReport(report.get());
+    std::map<QString, QString> shown;
+    whenShown([&](QWidget *w) {
+        auto *device = w->findChild<QComboBox *>(QStringLiteral("deviceCombo"));
+        for (int i = 0; i < device->count(); ++i)
+            shown[device->itemData(i).toString()] = device->itemText(i);
+        press(w, q(u"Anuluj"));
+    });
+    EXPECT_EQ(dialog.ShowModal(), mrCancel);
+    UnregisterDevice(rtl::String(u"Faks"));
+    const std::map<QString, QString> expected = {
+        {q(u"Screen"), q(u"Ekran (podgląd)")},
+        {q(u"Printer"), q(u"Drukarka")},
+        {q(u"PDF"), q(u"Plik PDF")},
+        {q(u"TextFile"), q(u"Plik tekstowy (dane)")},
+        {q(u"ReportTextFile"), q(u"Plik tekstowy (wydruk)")},
+        {q(u"Archive"), q(u"Archiwum raportu")},
+        {q(u"Faks"), q(u"Faks")},
+    };
+    EXPECT_EQ(shown, expected);
+}
+
+TEST_F(PrintDialogTest, WithoutADisplayThePrintFailsAtOnceNamingShowPrintDialog)
+{
+    qunsetenv("KXRB_TEST_ANSWERS_DIALOGS");
+    report->SetShowPrintDialog(true);
+    std::string message;
+    try {
+        report->Print(); // were the dialog shown, nobody would close it
+    } catch (const rtl::EInvalidOperation &e) {
+        message = e.Message().utf8();
+    }
+    qputenv("KXRB_TEST_ANSWERS_DIALOGS", "1");
+    EXPECT_EQ(message, "Okno \"Drukowanie\" czeka na odpowiedź użytkownika, a bez ekranu "
+                       "(platforma Qt \"offscreen\") nikt nie może jej udzielić. Drukuj bez okna "
+                       "drukowania: ShowPrintDialog wyłączone (w kxhost: bez --print-dialog).");
+    EXPECT_FALSE(fs::exists(dir / "raport.pdf"));
+    // Switched off, the same report prints.
+    report->SetShowPrintDialog(false);
+    report->Print();
+    EXPECT_TRUE(fs::exists(dir / "raport.pdf"));
 }
 
 } // namespace

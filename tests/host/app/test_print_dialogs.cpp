@@ -39,7 +39,10 @@ class PrintDialogs : public ::testing::Test
         static char *argv[] = {name, nullptr};
         if (!QApplication::instance())
             s_app = new QApplication(argc, argv);
+        // The tests answer the library's modal dialogs themselves (whenModal).
+        qputenv("KXRB_TEST_ANSWERS_DIALOGS", "1");
     }
+    static void TearDownTestSuite() { qunsetenv("KXRB_TEST_ANSWERS_DIALOGS"); }
     void SetUp() override
     {
         std::random_device rd;
@@ -168,7 +171,7 @@ TEST_F(PrintDialogs, PrintDialogComesUpBeforePrinting)
         whenModal(
             [&](QWidget *dialog) {
                 if (auto *d = dialog->findChild<QComboBox *>(QStringLiteral("deviceCombo")))
-                    shownDevice = d->currentText().toStdString();
+                    shownDevice = d->currentData().toString().toStdString();
                 if (auto *f = dialog->findChild<QLineEdit *>(QStringLiteral("fileEdit")))
                     shownFile = f->text().toStdString();
             },
@@ -185,6 +188,42 @@ TEST_F(PrintDialogs, PrintDialogComesUpBeforePrinting)
         EXPECT_EQ(shownDevice, "PDF");
         EXPECT_EQ(shownFile, job.outFile);
     }
+}
+
+// Nobody answers on the offscreen platform: a dialog the job would wait on is a clear error
+// naming what lets the job run without it, at once, and nothing is printed.
+TEST_F(PrintDialogs, WithoutADisplayTheDialogsFailNamingWhatSilencesThem)
+{
+    qunsetenv("KXRB_TEST_ANSWERS_DIALOGS");
+    const struct {
+        bool ask, printDialog;
+        const char *dialog, *silencedBy;
+    } cases[] = {
+        {true, false, "Wypełnienie pól edytowalnych formularza", "SetAutoAskValues"},
+        {true, false, "Wypełnienie pól edytowalnych formularza", "--answers"},
+        {false, true, "Drukowanie", "ShowPrintDialog"},
+        {false, true, "Drukowanie", "--print-dialog"},
+    };
+    for (const auto &c : cases) {
+        PrintJob job;
+        job.templateName = "Faktura VAT";
+        job.outFile = file("bez-ekranu.pdf");
+        job.ask = c.ask;
+        job.printDialog = c.printDialog;
+        std::ostringstream out;
+        std::string message;
+        try {
+            runPrintJob(job, m_lib, out);
+        } catch (const std::exception &e) {
+            message = e.what();
+        }
+        EXPECT_NE(message.find(std::string("Okno \"") + c.dialog + "\""), std::string::npos)
+            << message;
+        EXPECT_NE(message.find("\"offscreen\""), std::string::npos) << message;
+        EXPECT_NE(message.find(c.silencedBy), std::string::npos) << message;
+        EXPECT_FALSE(std::filesystem::exists(job.outFile));
+    }
+    qputenv("KXRB_TEST_ANSWERS_DIALOGS", "1");
 }
 
 } // namespace

@@ -127,7 +127,7 @@ TEST_F(PrintCommandTest, SampleTemplatesPrintToPdf)
     } cases[] = {
         {"Lista kontrahentów",
          {"Lista kontrahentów", "Miejscowość", "K0018", "Agnieszka Piotrowski", "637-896-72-34",
-          "Liczba kontrahentów:", "40", "Page 1 of 1"}},
+          "Liczba kontrahentów:", "40", "Strona 1 z 1"}},
         {"Faktura VAT",
          {"Faktura VAT nr", "FV/1/01/2024", "Hurtownia Handlowa \"Wójcik\" Sp. z o.o.",
           "868-424-41-86", "Rura akrylowa 48", "103 996,33", "Razem do zapłaty:", "591 073,50",
