@@ -6,16 +6,57 @@
 namespace engine::detail
 {
 
-void shiftItems(std::vector<BandItem> &items)
+namespace
+{
+
+// The largest value over ranges of horizontal slots, raised over ranges: a segment tree whose
+// node holds the largest value raised over its whole range (raised) and the largest value
+// anywhere inside it (top).
+class RangeMax
+{
+  public:
+    explicit RangeMax(size_t slots)
+        : m_n(std::max<size_t>(slots, 1)), m_raised(4 * m_n, 0), m_top(4 * m_n, 0)
+    {
+    }
+    void raise(size_t lo, size_t hi, Micron v) { raise(1, 0, m_n - 1, lo, hi, v); }
+    Micron max(size_t lo, size_t hi) const { return max(1, 0, m_n - 1, lo, hi); }
+
+  private:
+    void raise(size_t node, size_t b, size_t e, size_t lo, size_t hi, Micron v)
+    {
+        if (hi < b || e < lo)
+            return;
+        m_top[node] = std::max(m_top[node], v);
+        if (lo <= b && e <= hi) {
+            m_raised[node] = std::max(m_raised[node], v);
+            return;
+        }
+        const size_t mid = b + (e - b) / 2;
+        raise(2 * node, b, mid, lo, hi, v);
+        raise(2 * node + 1, mid + 1, e, lo, hi, v);
+    }
+    Micron max(size_t node, size_t b, size_t e, size_t lo, size_t hi) const
+    {
+        if (hi < b || e < lo)
+            return 0;
+        if (lo <= b && e <= hi)
+            return m_top[node];
+        const size_t mid = b + (e - b) / 2;
+        return std::max(
+            {m_raised[node], max(2 * node, b, mid, lo, hi), max(2 * node + 1, mid + 1, e, lo, hi)});
+    }
+
+    size_t m_n;
+    std::vector<Micron> m_raised, m_top;
+};
+
+// The rule of shiftItems item by item against every item above: for bands with a component
+// of negative width, whose overlaps the slots below cannot express.
+void shiftItemsPairwise(std::vector<BandItem> &items, const std::vector<uint32_t> &order,
+                        const std::vector<uint32_t> &rank)
 {
     const size_t n = items.size();
-    const std::vector<uint32_t> order = topDownOrder(items);
-    std::vector<uint32_t> rank(n);
-    for (uint32_t r = 0; r < n; ++r)
-        rank[order[r]] = r;
-
-    // Quadratic, but only bands whose components stretched come here, and bands hold tens
-    // of components at most.
     for (uint32_t r = 0; r < n; ++r) {
         BandItem &item = items[order[r]];
         Micron shift = 0;
@@ -31,6 +72,71 @@ void shiftItems(std::vector<BandItem> &items)
             }
         }
         item.shift = shift;
+    }
+}
+
+} // namespace
+
+void shiftItems(std::vector<BandItem> &items)
+{
+    const size_t n = items.size();
+    const std::vector<uint32_t> order = topDownOrder(items);
+    std::vector<uint32_t> rank(n);
+    for (uint32_t r = 0; r < n; ++r)
+        rank[order[r]] = r;
+    for (const BandItem &item : items)
+        if (item.right < item.left)
+            return shiftItemsPairwise(items, order, rank);
+
+    // Horizontal slots: the distinct edges x0 < x1 < ... are slots 0, 2, 4, ...; the open
+    // gaps between them the odd slots. An item of positive width covers the slots strictly
+    // inside it, one of no width the slot of its edge. Two items overlap horizontally when
+    // one covers a slot the other covers, except two items of no width, which never do:
+    // so those are kept apart (points) from the rest (spans).
+    std::vector<Micron> edges;
+    edges.reserve(2 * n);
+    for (const BandItem &item : items) {
+        edges.push_back(item.left);
+        edges.push_back(item.right);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    auto slotOf = [&](Micron x) {
+        return 2 * size_t(std::lower_bound(edges.begin(), edges.end(), x) - edges.begin());
+    };
+    RangeMax spans(2 * edges.size()), points(2 * edges.size());
+
+    // Items above the current one enter the trees once their bottom is at or above its top:
+    // tops only grow in top-down order, so each enters once.
+    auto later = [&](uint32_t a, uint32_t b) { return items[a].bottom > items[b].bottom; };
+    std::vector<uint32_t> waiting; // a heap, lowest bottom first
+    for (uint32_t r = 0; r < n; ++r) {
+        BandItem &item = items[order[r]];
+        while (!waiting.empty() && items[waiting.front()].bottom <= item.top) {
+            const BandItem &above = items[waiting.front()];
+            const size_t lo = slotOf(above.left), hi = slotOf(above.right);
+            if (lo == hi)
+                points.raise(lo, lo, above.shift + above.growth);
+            else
+                spans.raise(lo + 1, hi - 1, above.shift + above.growth);
+            std::pop_heap(waiting.begin(), waiting.end(), later);
+            waiting.pop_back();
+        }
+        Micron shift = 0;
+        const int32_t rel = item.relativeTo;
+        if (rel >= 0 && size_t(rel) < n && rank[size_t(rel)] < r) {
+            const BandItem &above = items[size_t(rel)];
+            shift = above.shift + above.growth;
+        } else {
+            const size_t lo = slotOf(item.left), hi = slotOf(item.right);
+            if (lo == hi)
+                shift = spans.max(lo, lo);
+            else
+                shift = std::max(spans.max(lo + 1, hi - 1), points.max(lo + 1, hi - 1));
+        }
+        item.shift = shift;
+        waiting.push_back(order[r]);
+        std::push_heap(waiting.begin(), waiting.end(), later);
     }
 }
 
@@ -58,21 +164,45 @@ bool isCuttable(const DrawCommand &cmd)
 namespace
 {
 
+// The highest break at or above breakAt inside no extent that begins at or below from, for
+// extents overlapping in a chain: sorted by top, the overlapping ones merge into runs, and
+// the break moves to the top of the run around it.
+Micron lowerBreakThroughRuns(const std::vector<Extent> &unbreakable, Micron from, Micron breakAt)
+{
+    std::vector<Extent> open;
+    for (const Extent &e : unbreakable)
+        if (e.top >= from && e.top < breakAt && e.bottom > e.top)
+            open.push_back(e);
+    std::sort(open.begin(), open.end(),
+              [](const Extent &a, const Extent &b) { return a.top < b.top; });
+    Micron result = breakAt;
+    for (size_t i = 0; i < open.size();) {
+        Extent run = open[i++];
+        while (i < open.size() && open[i].top < run.bottom)
+            run.bottom = std::max(run.bottom, open[i++].bottom);
+        if (run.top < breakAt && breakAt < run.bottom)
+            result = run.top;
+    }
+    return result;
+}
+
 // Lowers the break above every extent it would cut; extents that begin above `from` are
 // left to be cut.
 Micron lowerBreak(const std::vector<Extent> &unbreakable, Micron from, Micron breakAt)
 {
-    for (;;) {
+    // Each round moves the break up to the top of the extents it cuts, which is nearly always
+    // the last round; a chain of extents each overlapping the next would take a round per
+    // extent, so after a few rounds the rest is done through runs.
+    for (int round = 0; round < 4; ++round) {
         Micron lowered = breakAt;
         for (const Extent &e : unbreakable)
             if (e.top >= from && e.top < lowered && e.bottom > breakAt)
                 lowered = e.top;
-        // Each round moves the break up to the top of an extent: it ends after at most one
-        // round per extent.
         if (lowered == breakAt)
             return breakAt;
         breakAt = lowered;
     }
+    return lowerBreakThroughRuns(unbreakable, from, breakAt);
 }
 
 } // namespace

@@ -53,7 +53,7 @@ template <class Box> std::vector<uint32_t> topDownOrder(const std::vector<Box> &
 // lies above it; every other item moves down by the largest (shift + growth) of the items
 // that end at or above its top and overlap it horizontally. Items are taken top to bottom
 // (ties: the lower bottom, then the list order), so the result does not depend on the order
-// the band owns its components in.
+// the band owns its components in. O(n log n) in the number of items.
 void shiftItems(std::vector<BandItem> &items);
 
 // The vertical extent of something on a band: a component that must not be cut, a line of

@@ -2,6 +2,7 @@
 #include "engine/generation/GenerationPass.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/data/TppDataPipeline.h"
 #include "engine/devices/TppDevice.h"
@@ -395,11 +396,18 @@ void ReportGenerator::Pass::shiftStretched(TppBand *band, std::vector<PlacedSub>
 {
     buildItems();
     const size_t n = items.size();
+    // The item of each component, looked up only when some component shifts relative to
+    // another (the last item of a component, as a walk over all of them would find).
+    std::unordered_map<const TppComponent *, int32_t> itemOf;
     for (size_t k = 0; k < n; ++k)
-        if (TppComponent *rel = slots[itemSlots[k]].component->ShiftRelativeTo())
-            for (size_t j = 0; j < n; ++j)
-                if (slots[itemSlots[j]].component == rel)
-                    items[k].relativeTo = int32_t(j);
+        if (TppComponent *rel = slots[itemSlots[k]].component->ShiftRelativeTo()) {
+            if (itemOf.empty())
+                for (size_t j = 0; j < n; ++j)
+                    itemOf[slots[itemSlots[j]].component] = int32_t(j);
+            auto it = itemOf.find(rel);
+            if (it != itemOf.end())
+                items[k].relativeTo = it->second;
+        }
     detail::shiftItems(items);
     size_t sub = 0;
     for (size_t k = 0; k < n; ++k) {
@@ -884,9 +892,9 @@ void ReportGenerator::Pass::exportRecord(TppCustomReport &r)
     if (!detail)
         return;
     std::vector<rtl::String> texts;
-    for (int i = 0; i < detail->ObjectCount(); ++i) {
-        TppComponent *c = detail->Objects(i);
-        if (c->Visible() && c->IsDataAware() && c->IsTextComponent())
+    for (int i = 0; i < detail->ComponentCount(); ++i) {
+        auto *c = dynamic_cast<TppComponent *>(detail->Components(i));
+        if (c && c->Visible() && c->IsDataAware() && c->IsTextComponent())
             texts.push_back(c->Text());
     }
     device->ReceiveRecord(texts);

@@ -113,9 +113,12 @@ TppGroup *TppCustomReport::AddGroup(const rtl::String &breakName)
 void TppCustomReport::ForEachComponent(const std::function<void(TppComponent *)> &visit,
                                        bool subReports) const
 {
+    // Objects(i) counts from the band's first component, so the components are walked
+    // directly: a band of thousands of components is visited in one sweep.
     for (TppBand *b : Bands())
-        for (int i = 0; i < b->ObjectCount(); ++i)
-            visit(b->Objects(i));
+        for (int i = 0; i < b->ComponentCount(); ++i)
+            if (auto *c = dynamic_cast<TppComponent *>(b->Components(i)))
+                visit(c);
     if (!subReports)
         return;
     for (TppSubReport *s : SubReports())
@@ -127,8 +130,8 @@ std::vector<TppSubReport *> TppCustomReport::SubReports() const
 {
     std::vector<TppSubReport *> out;
     for (TppBand *b : Bands())
-        for (int i = 0; i < b->ObjectCount(); ++i)
-            if (auto *s = dynamic_cast<TppSubReport *>(b->Objects(i))) {
+        for (int i = 0; i < b->ComponentCount(); ++i)
+            if (auto *s = dynamic_cast<TppSubReport *>(b->Components(i))) {
                 out.push_back(s);
                 if (TppChildReport *child = s->FindChildReport()) {
                     std::vector<TppSubReport *> inner = child->SubReports();

@@ -4,6 +4,9 @@
 // EReadError; problems of content go through the template-error dialog (see the header).
 #include <algorithm>
 #include <map>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/registry/DialogRegistry.h"
 #include "engine/registry/EngineHooks.h"
@@ -101,6 +104,7 @@ class Reader
     {
         c->includeState(rtl::csLoading | rtl::csReading);
         m_loaded.push_back(c);
+        m_loadedSet.insert(c);
     }
 
     // The template-error dialog protocol.
@@ -195,12 +199,28 @@ class Reader
     {
         if (!name.isEmpty())
             return parent->FindComponent(name.view());
+        // A parent whose components were all named or read when it was last looked at, and
+        // that has gained only what was read since, has none: a band of thousands of
+        // unnamed components is not walked once per component.
+        auto known = m_withoutUnread.find(parent);
+        if (known != m_withoutUnread.end() && known->second == parent->ComponentCount()) {
+            known->second = parent->ComponentCount() + 1; // the component about to be read
+            return nullptr;
+        }
+        bool unread = false;
         for (int k = 0; k < parent->ComponentCount(); ++k) {
             rtl::TComponent *c = parent->Components(k);
-            if (c->Name().isEmpty() && c->ClassNameIs(className.view()) &&
-                std::find(m_loaded.begin(), m_loaded.end(), c) == m_loaded.end())
+            if (!c->Name().isEmpty() || m_loadedSet.count(c))
+                continue;
+            if (c->ClassNameIs(className.view()))
                 return c;
+            unread = true;
         }
+        if (unread)
+            m_withoutUnread.erase(parent);
+        else
+            // The component about to be read joins it.
+            m_withoutUnread[parent] = parent->ComponentCount() + 1;
         return nullptr;
     }
 
@@ -364,11 +384,22 @@ class Reader
     {
         size_t dot = path.find(u'.');
         std::u16string_view first = path.substr(0, dot);
-        rtl::TComponent *c = findInTree(m_root, first, 0);
-        if (!c)
-            for (auto &[id, r] : resolvers())
-                if ((c = r(first)))
-                    break;
+        // Found once per name text: links mostly name a few components (a pipeline outside
+        // the template, from every data-aware component), and each walk of the tree asks
+        // the host to compare every name. Setting a link moves or renames nothing, so the
+        // answer stays right for the whole pass.
+        auto known = m_resolved.find(first);
+        rtl::TComponent *c = nullptr;
+        if (known != m_resolved.end()) {
+            c = known->second;
+        } else {
+            c = findInTree(m_root, first, 0);
+            if (!c)
+                for (auto &[id, r] : resolvers())
+                    if ((c = r(first)))
+                        break;
+            m_resolved.emplace(std::u16string(first), c);
+        }
         while (c && dot != std::u16string_view::npos) {
             path = path.substr(dot + 1);
             dot = path.find(u'.');
@@ -400,6 +431,11 @@ class Reader
     bool m_ignoreAll = false;
     std::vector<Fixup> m_fixups;
     std::vector<rtl::TComponent *> m_loaded;
+    std::unordered_set<const rtl::TComponent *> m_loadedSet;
+    // Parents known to own no unnamed component not yet read, with their component count then.
+    std::unordered_map<const rtl::TComponent *, int> m_withoutUnread;
+    // What each first name of a link resolved to (null: nothing), while links are resolved.
+    std::map<std::u16string, rtl::TComponent *, std::less<>> m_resolved;
 };
 
 std::vector<uint8_t> remainingBytes(rtl::TStream &in, int64_t &start)

@@ -1,9 +1,18 @@
 /*
  * Parsing of report-code row conditions into parameterised SQL (see condition_filter.h).
+ *
+ * A recursive-descent parser that appends the SQL to one string as it goes, so its cost is
+ * linear in the condition; nesting (parentheses and NOT) is limited to kMaxConditionDepth
+ * levels, which keeps the recursion far from the stack's end and the SQL within what
+ * SQLite parses.
  */
 #include "data/condition_filter.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 
 #include "data/sql_dialect.h"
 #include "data/sqlite_connection.h"
@@ -33,9 +42,10 @@ class Parser
         CompiledCondition c;
         if (m_tok.kind == Tok::End)
             return c;
-        c.sql = condition();
+        condition();
         if (m_tok.kind != Tok::End)
             fail("nieoczekiwany tekst");
+        c.sql = std::move(m_sql);
         c.values = std::move(m_values);
         return c;
     }
@@ -43,8 +53,13 @@ class Parser
   private:
     [[noreturn]] void fail(const std::string &why)
     {
-        raiseDatabaseError(std::string_view("Niedozwolony warunek (" + why + ") przy: '" +
-                                            std::string(m_src.substr(m_tokStart, 40)) + "'"));
+        // At most 40 bytes of the text, not cutting a character in two.
+        size_t end = std::min(m_src.size(), m_tokStart + 40);
+        while (end > m_tokStart && end < m_src.size() && (m_src[end] & 0xC0) == 0x80)
+            --end;
+        raiseDatabaseError(
+            std::string_view("Niedozwolony warunek (" + why + ") przy: '" +
+                             std::string(m_src.substr(m_tokStart, end - m_tokStart)) + "'"));
     }
 
     void advance()
@@ -113,44 +128,65 @@ class Parser
         return u == kw;
     }
 
-    std::string condition()
+    void condition()
     {
-        std::string s = term();
+        term();
         while (keyword("OR")) {
             advance();
-            s += " OR " + term();
+            m_sql += " OR ";
+            term();
         }
-        return s;
     }
 
-    std::string term()
+    void term()
     {
-        std::string s = factor();
+        factor();
         while (keyword("AND")) {
             advance();
-            s += " AND " + factor();
+            m_sql += " AND ";
+            factor();
         }
-        return s;
     }
 
-    std::string factor()
+    void factor()
     {
         if (keyword("NOT")) {
+            Nesting nested(*this);
             advance();
-            return "NOT " + factor();
+            m_sql += "NOT ";
+            factor();
+            return;
         }
         if (m_tok.kind == Tok::LParen) {
+            Nesting nested(*this);
             advance();
-            std::string s = "(" + condition() + ")";
+            m_sql += '(';
+            condition();
             if (m_tok.kind != Tok::RParen)
                 fail("brak nawiasu zamykającego");
             advance();
-            return s;
+            m_sql += ')';
+            return;
         }
-        return comparison();
+        comparison();
     }
 
-    std::string column()
+    // One level of parentheses or NOT, refused beyond the limit.
+    struct Nesting {
+        Parser &p;
+        explicit Nesting(Parser &parser) : p(parser)
+        {
+            if (++p.m_depth > kMaxConditionDepth)
+                p.fail("zagnieżdżenie nawiasów i NOT głębsze niż " +
+                       std::to_string(kMaxConditionDepth) + " poziomów");
+        }
+        ~Nesting() { --p.m_depth; }
+        Nesting(const Nesting &) = delete;
+        Nesting &operator=(const Nesting &) = delete;
+    };
+
+    // Appends the quoted column.
+    void column()
     {
         if (m_tok.kind != Tok::Name && m_tok.kind != Tok::QuotedName)
             fail("oczekiwano nazwy kolumny");
@@ -167,12 +203,15 @@ class Parser
             advance();
         }
         for (const std::string &c : m_columns)
-            if (sameText(c, name))
-                return quoteIdentifier(c);
+            if (sameText(c, name)) {
+                m_sql += quoteIdentifier(c);
+                return;
+            }
         fail("nieznana kolumna " + name);
     }
 
-    std::string literal()
+    // Appends "?" and binds the literal.
+    void literal()
     {
         bool negative = false;
         if (m_tok.kind == Tok::Op && m_tok.text == "-") {
@@ -183,29 +222,41 @@ class Parser
             m_values.push_back(Value::text(m_tok.text));
         } else if (m_tok.kind == Tok::Number) {
             const std::string &t = m_tok.text;
-            if (t.find('.') == std::string::npos && t.size() <= 18) {
+            const size_t dot = t.find('.');
+            if (dot == std::string::npos && t.size() <= 18) {
                 int64_t x = std::stoll(t);
                 m_values.push_back(Value::integer(negative ? -x : x));
             } else {
-                double x = std::stod(t);
+                // Digits with at most one point; a number beyond a double is refused rather
+                // than bound as infinity.
+                if (dot != std::string::npos && t.find('.', dot + 1) != std::string::npos)
+                    fail("niepoprawna liczba");
+                errno = 0;
+                double x = std::strtod(t.c_str(), nullptr);
+                if (errno == ERANGE && !std::isfinite(x))
+                    fail("liczba poza zakresem");
                 m_values.push_back(Value::real(negative ? -x : x));
             }
         } else {
             fail("oczekiwano wartości");
         }
         advance();
-        return "?";
+        m_sql += '?';
     }
 
-    std::string comparison()
+    void comparison()
     {
-        std::string col = column();
+        column();
         if (m_tok.kind == Tok::Op) {
             std::string op = m_tok.text == "!=" ? "<>" : m_tok.text;
             if (op != "=" && op != "<>" && op != "<" && op != ">" && op != "<=" && op != ">=")
                 fail("nieznany operator");
             advance();
-            return col + " " + op + " " + literal();
+            m_sql += ' ';
+            m_sql += op;
+            m_sql += ' ';
+            literal();
+            return;
         }
         if (keyword("IS")) {
             advance();
@@ -215,39 +266,48 @@ class Parser
             if (!keyword("NULL"))
                 fail("oczekiwano NULL");
             advance();
-            return col + (negated ? " IS NOT NULL" : " IS NULL");
+            m_sql += negated ? " IS NOT NULL" : " IS NULL";
+            return;
         }
-        std::string neg;
+        const char *neg = "";
         if (keyword("NOT")) {
             neg = "NOT ";
             advance();
         }
         if (keyword("LIKE")) {
             advance();
-            return col + " " + neg + "LIKE " + literal();
+            m_sql += std::string(" ") + neg + "LIKE ";
+            literal();
+            return;
         }
         if (keyword("BETWEEN")) {
             advance();
-            std::string a = literal();
+            m_sql += std::string(" ") + neg + "BETWEEN ";
+            literal();
             if (!keyword("AND"))
                 fail("oczekiwano AND");
             advance();
-            return col + " " + neg + "BETWEEN " + a + " AND " + literal();
+            m_sql += " AND ";
+            literal();
+            return;
         }
         if (keyword("IN")) {
             advance();
             if (m_tok.kind != Tok::LParen)
                 fail("oczekiwano nawiasu");
             advance();
-            std::string list = literal();
+            m_sql += std::string(" ") + neg + "IN (";
+            literal();
             while (m_tok.kind == Tok::Comma) {
                 advance();
-                list += ", " + literal();
+                m_sql += ", ";
+                literal();
             }
             if (m_tok.kind != Tok::RParen)
                 fail("brak nawiasu zamykającego");
             advance();
-            return col + " " + neg + "IN (" + list + ")";
+            m_sql += ')';
+            return;
         }
         fail("oczekiwano operatora porównania");
     }
@@ -267,7 +327,9 @@ class Parser
     const std::vector<std::string> &m_columns;
     size_t m_pos = 0, m_tokStart = 0;
     Tok m_tok{Tok::End, {}};
+    std::string m_sql;
     std::vector<Value> m_values;
+    int m_depth = 0;
 };
 
 } // namespace

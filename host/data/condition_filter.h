@@ -33,6 +33,10 @@ struct CompiledCondition {
     std::vector<Value> values; // in order of the "?"
 };
 
+// The deepest nesting of parentheses and NOT a condition may have; deeper is an error. SQLite
+// parses a statement on a stack of 100 entries: the limit leaves room for the rest of it.
+inline constexpr int kMaxConditionDepth = 64;
+
 // columns: the table's columns as the catalogue spells them. Raises EDatabaseError.
 CompiledCondition compileCondition(std::u16string_view condition, std::string_view table,
                                    const std::vector<std::string> &columns);

@@ -11,10 +11,10 @@
 namespace AutoMemoAnswers
 {
 
-// Reads the text line by line and calls apply after every line with the entry read so far:
-// an entry that spans several lines is applied with its partial values on the way and with
-// the complete value last. Lines before the first entry belong to an entry with an empty
-// question.
+// Reads the text line by line and calls apply once per entry, with its complete value, in
+// the order the entries stand. Lines before the first entry belong to an entry with an
+// empty question. The cost is linear in the text: a value is built once, whatever the
+// number of its lines.
 void ReadAnswers(
     std::u16string_view text,
     const std::function<void(const rtl::String &question, const rtl::String &value)> &apply);

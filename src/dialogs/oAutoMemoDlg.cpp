@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QStyle>
+#include <algorithm>
+#include <unordered_map>
 
 #include "bridge/kxGlobal.h"
 #include "components/RBKomponenty.h"
@@ -27,9 +29,8 @@ namespace
 
 // Inputs whose tag is this keep their own colour.
 constexpr intptr_t kOwnColourTag = 999;
-// Keys at most this are still to be handled; handled objects get kHandledKey.
+// Objects whose reading-order key is beyond this are not asked about.
 constexpr float kLastKey = 100000000.0f;
-constexpr float kHandledKey = 1000000000.0f;
 // The input area grows with the rows up to this height, then scrolls.
 constexpr int32_t kMaxHeightClient = 360;
 
@@ -272,6 +273,7 @@ void TfAutoMemoDlg::FormCreate(rtl::TObject *)
 {
     FAutoEditMemoList.clear();
     FPanelEditMemoList.clear();
+    FShownRows.clear();
 }
 
 void TfAutoMemoDlg::clearRows()
@@ -280,6 +282,7 @@ void TfAutoMemoDlg::clearRows()
         if (c)
             c->RemoveFreeNotification(this);
     FAutoEditMemoList.clear();
+    FShownRows.clear();
     while (!FPanelEditMemoList.empty()) {
         TAutoEditMemoPanel *row = FPanelEditMemoList.back();
         FPanelEditMemoList.pop_back();
@@ -340,23 +343,25 @@ void TfAutoMemoDlg::processBand(engine::TppBand *band)
 {
     // Reading order: top first, then left; the key is held as the 32-bit float it always
     // was, so objects whose keys round together are taken in that float's order.
-    int32_t n = band->ObjectCount();
-    std::vector<float> keys;
-    keys.resize(size_t(n));
-    for (int32_t k = 0; k < n; ++k) {
-        engine::TppComponent *c = band->Objects(k);
-        keys[size_t(k)] = float(c->Top() * 10000.0 + c->Left());
-    }
-    for (;;) {
-        int32_t best = -1;
-        for (int32_t k = 0; k < n; ++k)
-            if (keys[size_t(k)] <= kLastKey && (best < 0 || keys[size_t(k)] <= keys[size_t(best)]))
-                best = k; // on equal keys the later object wins
-        if (best < 0)
-            return;
-        handleObject(band->Objects(best));
-        keys[size_t(best)] = kHandledKey;
-    }
+    struct Keyed {
+        float key;
+        int32_t index;
+        engine::TppComponent *component;
+    };
+    std::vector<Keyed> objects;
+    for (int32_t i = 0; i < band->ComponentCount(); ++i)
+        if (auto *c = dynamic_cast<engine::TppComponent *>(band->Components(i))) {
+            const float key = float(c->Top() * 10000.0 + c->Left());
+            // Keys beyond the last one (and NaN) are never handled.
+            if (key <= kLastKey)
+                objects.push_back({key, int32_t(objects.size()), c});
+        }
+    // Smallest key first; on equal keys the later object first.
+    std::sort(objects.begin(), objects.end(), [](const Keyed &a, const Keyed &b) {
+        return a.key != b.key ? a.key < b.key : a.index > b.index;
+    });
+    for (const Keyed &o : objects)
+        handleObject(o.component);
 }
 
 void TfAutoMemoDlg::handleObject(engine::TppComponent *component)
@@ -369,12 +374,8 @@ void TfAutoMemoDlg::handleObject(engine::TppComponent *component)
     rtl::String question =
         rtl::String::fromKx(kxGlobal::convertToString(ansiQuestion.view()).get());
 
-    bool duplicate = false;
-    for (TAutoEditMemoPanel *row : FPanelEditMemoList)
-        if (row->Typ == kind && row->MCaption() == question) {
-            duplicate = true;
-            break;
-        }
+    const auto shownKey = std::make_pair(kind, question.str());
+    const bool duplicate = FShownRows.count(shownKey) != 0;
     rtl::Owned<TAutoEditMemoPanel> row(
         TAutoEditMemoPanel::MCreate(this, ScrollBox1, kind, !duplicate, FTopOffset));
     if (!duplicate)
@@ -397,18 +398,22 @@ void TfAutoMemoDlg::handleObject(engine::TppComponent *component)
     row->SetMCaption(question);
     component->FreeNotification(this);
     FAutoEditMemoList.push_back(component);
+    if (!duplicate)
+        FShownRows.emplace(shownKey, row.get());
     FPanelEditMemoList.push_back(row.release());
 }
 
 void TfAutoMemoDlg::fillFromAnswers(const rtl::String &answers)
 {
+    // An answer goes to the first row of its question, whatever its kind.
+    std::unordered_map<std::u16string, TAutoEditMemoPanel *> byQuestion;
+    for (TAutoEditMemoPanel *row : FPanelEditMemoList)
+        byQuestion.emplace(row->MCaption().str(), row);
     AutoMemoAnswers::ReadAnswers(answers.view(),
                                  [&](const rtl::String &question, const rtl::String &value) {
-                                     for (TAutoEditMemoPanel *row : FPanelEditMemoList)
-                                         if (row->MCaption() == question) {
-                                             row->SetValueText(value);
-                                             return;
-                                         }
+                                     auto it = byQuestion.find(question.str());
+                                     if (it != byQuestion.end())
+                                         it->second->SetValueText(value);
                                  });
 }
 
@@ -417,11 +422,9 @@ void TfAutoMemoDlg::synchronizeDuplicates()
     for (TAutoEditMemoPanel *row : FPanelEditMemoList) {
         if (row->FVisible)
             continue;
-        for (TAutoEditMemoPanel *shown : FPanelEditMemoList)
-            if (shown->FVisible && shown->Typ == row->Typ && shown->MCaption() == row->MCaption()) {
-                row->CopyValueFrom(*shown);
-                break;
-            }
+        auto it = FShownRows.find(std::make_pair(row->Typ, row->MCaption().str()));
+        if (it != FShownRows.end())
+            row->CopyValueFrom(*it->second);
     }
 }
 

@@ -18,6 +18,9 @@
 // embedded at build time), read through InitInheritedComponent at construction.
 #pragma once
 
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/forms/StdControls.h"
@@ -131,6 +134,9 @@ class TfAutoMemoDlg : public engine::TForm
     int32_t FTopOffset = 0;
     std::vector<engine::TppComponent *> FAutoEditMemoList; // not owned
     std::vector<TAutoEditMemoPanel *> FPanelEditMemoList;  // owned
+    // The visible row of each kind and question, so that a question is found in one look-up
+    // however many components the report has.
+    std::map<std::pair<TTypKomp, std::u16string>, TAutoEditMemoPanel *> FShownRows;
     engine::TppReport *FGlobMainRaport = nullptr;
     bool fByloAnuluj = false;
 };

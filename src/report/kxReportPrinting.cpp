@@ -338,8 +338,8 @@ bool TkxReport::TestInOutCondition()
     if (bands.empty())
         return true;
     for (engine::TppBand *band : bands)
-        for (int32_t i = 0; i < band->ObjectCount(); ++i) {
-            auto *box = dynamic_cast<TmyCheckBox *>(band->Objects(i));
+        for (int32_t i = 0; i < band->ComponentCount(); ++i) {
+            auto *box = dynamic_cast<TmyCheckBox *>(band->Components(i));
             if (box && rtl::UpperCase(box->UserName()) == u"WARUNEK_SERWER_RAP" && box->Checked())
                 return true;
         }

@@ -5,8 +5,11 @@
 // procedures gets the documented fallbacks (the current date, count 0, no line matching).
 #include "report/kxSearchExpression.h"
 
+#include <deque>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bridge/kxGlobal.h"
@@ -176,13 +179,16 @@ u16string convertValue(u16string_view value, engine::TppAutoSearchField &field)
     return converted;
 }
 
-// Whether a line's key names the field: the host turns "TABLE.FIELD" into "TABLE;FIELD",
-// and the first two parts must equal the upper-cased names exactly.
-bool keyMatches(u16string_view key, const u16string &table, const u16string &fieldName)
+// The field a line's key names: the host turns "TABLE.FIELD" into "TABLE;FIELD", and the
+// first two parts must equal the upper-cased names exactly. False when it names none.
+bool keyOf(u16string_view key, std::pair<u16string, u16string> &names)
 {
     kxrb::Text answer = kxGlobal::ZastapF(kxrb::Text(u"."), kxrb::Text(u";"), kxrb::Text(key));
     std::vector<u16string> parts = splitAt(answer.view(), u';');
-    return parts.size() >= 2 && parts[0] == table && parts[1] == fieldName;
+    if (parts.size() < 2)
+        return false;
+    names = {std::move(parts[0]), std::move(parts[1])};
+    return true;
 }
 
 // "hh:nn" of a date-time text (EConvertError when it is none).
@@ -235,40 +241,54 @@ u16string reverseValue(const engine::TppAutoSearchField &field)
 
 void CopyMandatoryTwins(engine::TppAutoSearchFields &fields)
 {
+    // The first non-mandatory field of each field name and operator, found in one pass.
+    std::map<std::pair<u16string, int>, engine::TppAutoSearchField *> twins;
+    for (int j = 0; j < fields.Count(); ++j) {
+        engine::TppAutoSearchField *twin = fields.Items(j);
+        if (!twin->Mandatory())
+            twins.emplace(std::make_pair(twin->FieldName().str(), int(twin->SearchOperator())),
+                          twin);
+    }
     for (int i = 0; i < fields.Count(); ++i) {
         engine::TppAutoSearchField *mandatory = fields.Items(i);
         if (!mandatory->Mandatory())
             continue;
-        for (int j = 0; j < fields.Count(); ++j) {
-            engine::TppAutoSearchField *twin = fields.Items(j);
-            if (twin->Mandatory() || twin->FieldName() != mandatory->FieldName() ||
-                twin->SearchOperator() != mandatory->SearchOperator())
-                continue;
-            mandatory->SetSearchExpression(twin->SearchExpression());
-            mandatory->SetFieldLength(twin->FieldLength());
-            break;
-        }
+        auto it = twins.find(
+            std::make_pair(mandatory->FieldName().str(), int(mandatory->SearchOperator())));
+        if (it == twins.end())
+            continue;
+        mandatory->SetSearchExpression(it->second->SearchExpression());
+        mandatory->SetFieldLength(it->second->FieldLength());
     }
 }
 
 void SetSearchExpressionRF(engine::TppAutoSearchFields &fields, const rtl::String &aText)
 {
-    std::vector<u16string> pending = splitLines(aText.view());
+    const std::vector<u16string> lines = splitLines(aText.view());
+    // The lines naming each field, in text order; each line serves one field. The keys are
+    // split once per line, so the cost is linear in the text whatever the number of fields.
+    std::map<std::pair<u16string, u16string>, std::deque<size_t>> byField;
+    bool keyed = false;
     for (int i = 0; i < fields.Count(); ++i) {
         engine::TppAutoSearchField *field = fields.Items(i);
         if (field->Mandatory())
             continue;
-        const u16string table = upperAscii(field->TableName().view());
-        const u16string fieldName = upperAscii(field->FieldName().view());
+        if (!keyed) {
+            keyed = true;
+            std::pair<u16string, u16string> names;
+            for (size_t k = 0; k < lines.size(); ++k) {
+                const size_t eq = lines[k].find(u'=');
+                if (eq != u16string::npos && keyOf(u16string_view(lines[k]).substr(0, eq), names))
+                    byField[names].push_back(k);
+            }
+        }
         u16string converted;
-        for (auto line = pending.begin(); line != pending.end(); ++line) {
-            const size_t eq = line->find(u'=');
-            if (eq == line->npos ||
-                !keyMatches(u16string_view(*line).substr(0, eq), table, fieldName))
-                continue;
-            converted = convertValue(u16string_view(*line).substr(eq + 1), *field);
-            pending.erase(line); // each line serves one field
-            break;
+        auto named = byField.find(std::make_pair(upperAscii(field->TableName().view()),
+                                                 upperAscii(field->FieldName().view())));
+        if (named != byField.end() && !named->second.empty()) {
+            const u16string &line = lines[named->second.front()];
+            named->second.pop_front();
+            converted = convertValue(u16string_view(line).substr(line.find(u'=') + 1), *field);
         }
         if (!converted.empty()) {
             field->SetSearchExpression(rtl::String(converted));

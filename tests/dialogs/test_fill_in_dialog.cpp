@@ -22,6 +22,7 @@
 
 #include "bridge/HostProcResolver.h"
 #include "components/RBKomponenty.h"
+#include "dialogs/AutoMemoAnswers.h"
 #include "dialogs/oAutoMemoDlg.h"
 #include "engine/forms/FormsApplication.h"
 #include "engine/report/TppReport.h"
@@ -475,6 +476,70 @@ TEST_F(FillInDialog, MemoLineLookingLikeAnEntryStartsOne)
     ASSERT_TRUE(dialog->RUN(report.get(), u"<Uwagi>=a\r\n<Numer umowy>=b\r\n", false));
     EXPECT_EQ(memo->LinesText(), rtl::String(u"a"));
     EXPECT_EQ(label1->Caption(), rtl::String(u"b"));
+}
+
+TEST(AnswersText, EachEntryIsAppliedOnceWithItsWholeValue)
+{
+    using Calls = std::vector<std::pair<std::u16string, std::u16string>>;
+    const struct {
+        const char16_t *text;
+        Calls calls;
+    } cases[] = {
+        {u"", {}},
+        {u"<A>=1\r\n", {{u"A", u"1"}}},
+        {u"<A>=1\r\n<B>=2", {{u"A", u"1"}, {u"B", u"2"}}},
+        {u"<M>=a\r\nb\r\n\r\nc\r\n<B>=", {{u"M", u"a\r\nb\r\n\r\nc"}, {u"B", u""}}},
+        // LF alone and CR alone end lines too.
+        {u"<M>=a\nb\rc\n<B>=2\n", {{u"M", u"a\r\nb\r\nc"}, {u"B", u"2"}}},
+        // Lines before the first entry belong to an entry without a question.
+        {u"x\r\ny\r\n<A>=1", {{u"", u"\r\nx\r\ny"}, {u"A", u"1"}}},
+        {u"\r\n", {{u"", u"\r\n"}}},
+        // The first ">=" ends the question; a line not starting with "<" continues the value.
+        {u"<A>=b>=c\r\n <B>=2\r\n", {{u"A", u"b>=c\r\n <B>=2"}}},
+        {u"<A>=1\r\n<A>=2\r\n", {{u"A", u"1"}, {u"A", u"2"}}},
+    };
+    for (const auto &c : cases) {
+        Calls calls;
+        AutoMemoAnswers::ReadAnswers(c.text, [&](const rtl::String &q, const rtl::String &v) {
+            calls.emplace_back(q.str(), v.str());
+        });
+        EXPECT_EQ(calls, c.calls) << rtl::String(c.text).utf8();
+    }
+}
+
+TEST_F(FillInDialog, LongAnswersAreAppliedWhole)
+{
+    // A memo answer of many lines, then answers repeated many times: the memo gets every
+    // line, each question the last of its answers.
+    std::u16string text = u"<Uwagi>=";
+    std::u16string lines;
+    for (int k = 0; k < 2000; ++k)
+        lines += (k ? u"\r\nwiersz " : u"wiersz ") + rtl::IntToStr(k).str();
+    text += lines + u"\r\n";
+    for (int k = 0; k < 3000; ++k)
+        text += u"<Numer umowy>=N" + rtl::IntToStr(k).str() + u"\r\n<Oryginał>=" +
+                (k % 2 ? u"-1" : u"0") + u"\r\n";
+    ASSERT_TRUE(dialog->RUN(report.get(), rtl::String(text), false));
+    EXPECT_EQ(memo->LinesText(), rtl::String(lines));
+    EXPECT_EQ(memo->Lines()->Count(), 2000);
+    EXPECT_EQ(label1->Caption(), rtl::String(u"N2999"));
+    EXPECT_EQ(label2->Caption(), rtl::String(u"N2999"));
+    EXPECT_TRUE(check->Checked());
+}
+
+TEST_F(FillInDialog, ComponentsAtOneSpotAreTakenLastFirst)
+{
+    // Same top and left (and tops that round together in the 32-bit key): the object added
+    // later is asked first, as it always was.
+    auto *first = add<TppLabelAsk>(u"Pierwszy", 70, 5);
+    auto *second = add<TppLabelAsk>(u"Drugi", 70, 5);
+    auto *third = add<TppLabelAsk>(u"Trzeci", 70.0000001, 5);
+    ASSERT_TRUE(dialog->RUN(report.get(), rtl::String(), false));
+    std::vector<engine::TppComponent *> order;
+    for (int32_t k = 0; k < dialog->RowCount(); ++k)
+        order.push_back(dialog->RowComponent(k));
+    const std::vector<engine::TppComponent *> tail(order.end() - 3, order.end());
+    EXPECT_EQ(tail, (std::vector<engine::TppComponent *>{third, second, first}));
 }
 
 TEST_F(FillInDialog, UnknownQuestionsAreIgnored)

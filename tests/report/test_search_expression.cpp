@@ -13,6 +13,7 @@
 #include "report/kxSearchExpression.h"
 #include "rtl/datetime.h"
 #include "rtl/formatsettings.h"
+#include "rtl/numconv.h"
 
 namespace
 {
@@ -84,8 +85,11 @@ int32_t KXRB_CALL strToInt0(KxStr text)
     return n;
 }
 
+int g_keySplits = 0;
+
 void KXRB_CALL zastapF(KxStr what, KxStr with, KxStr where, KxStr *result)
 {
+    ++g_keySplits;
     std::u16string s(where ? where : u"", size_t(kxStrLength(where)));
     std::u16string w(what, size_t(kxStrLength(what))), r(with, size_t(kxStrLength(with)));
     for (size_t p = s.find(w); p != std::u16string::npos; p = s.find(w, p + r.size()))
@@ -263,6 +267,26 @@ TEST_F(SearchExpression, EachLineServesOneField)
     EXPECT_EQ(first->SearchExpression(), u"1");
     EXPECT_EQ(second->SearchExpression(), u"2");
     EXPECT_EQ(other->SearchExpression(), u"3") << "the second line for T.G is left over";
+}
+
+TEST_F(SearchExpression, ManyFieldsAndLinesPairUpInTextOrder)
+{
+    // 200 fields named twice each, and a text naming every name three times in turn, with
+    // a line for a field the report lacks between them.
+    std::vector<TppAutoSearchField *> added;
+    for (int k = 0; k < 400; ++k)
+        added.push_back(add(u"T", (u"F" + rtl::IntToStr(k % 200)).c_str(), dtString, soEqual));
+    std::u16string text;
+    for (int round = 0; round < 3; ++round)
+        for (int k = 0; k < 200; ++k)
+            text += u"T.F" + rtl::IntToStr(k).str() + u"=" + rtl::IntToStr(round).str() +
+                    u"\r\nINNA.F" + rtl::IntToStr(k).str() + u"=x\r\n";
+    g_keySplits = 0;
+    kx::SetSearchExpressionRF(fields, rtl::String(text));
+    for (int k = 0; k < 400; ++k)
+        ASSERT_EQ(added[size_t(k)]->SearchExpression(), rtl::IntToStr(k / 200)) << k;
+    // Each line's key is split by the host once, not once per field.
+    EXPECT_EQ(g_keySplits, 1200);
 }
 
 TEST_F(SearchExpression, MandatoryFieldsTakeTheirTwinsAndNeverAppearInTheText)

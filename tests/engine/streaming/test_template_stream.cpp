@@ -10,6 +10,7 @@
 #include "engine/streaming/TemplateStream.h"
 #include "engine/streaming/TemplateText.h"
 #include "rtl/datetime.h"
+#include "rtl/numconv.h"
 
 using namespace streamtest;
 using engine::TppCustomTemplateErrorDialog;
@@ -439,3 +440,83 @@ TEST_F(TemplateStream, EveryTruncationAndBitFlipIsHandled)
 }
 
 } // namespace
+
+TEST_F(TemplateStream, UnnamedComponentsFillThoseTheRootMadeThenComeNew)
+{
+    // The root made an unnamed box and panel itself (as a report makes its default bands);
+    // the stream's unnamed components of their classes fill them in, whatever stands
+    // between, and every other unnamed or named component comes new, in stream order.
+    struct Case {
+        const char *why;
+        bool madePanel;
+        int boxes;    // unnamed boxes in the stream, before the panel
+        bool named;   // a named box after every tenth one
+        int expected; // components of the root after reading
+    };
+    const Case cases[] = {
+        {"many boxes, one made", false, 300, false, 300},
+        {"the made panel after many boxes", true, 300, false, 301},
+        {"named boxes between", true, 300, true, 331},
+    };
+    for (const Case &c : cases) {
+        std::string text = "object Box1: TTestBox\n";
+        for (int k = 0; k < c.boxes; ++k) {
+            text += "  object TTestBox\n    Count = " + std::to_string(k) + "\n  end\n";
+            if (c.named && k % 10 == 9)
+                text += "  object N" + std::to_string(k) + ": TTestBox\n    Count = -1\n  end\n";
+        }
+        if (c.madePanel)
+            text += "  object TTestPanel\n    Count = 7777\n  end\n";
+        text += "end\n";
+        rtl::Owned<TTestBox> root(new TTestBox(nullptr));
+        root->SetName(u"Box1");
+        auto *madeBox = new TTestBox(root.get());
+        TTestPanel *madePanel = c.madePanel ? new TTestPanel(root.get()) : nullptr;
+        const std::vector<uint8_t> bytes = toBinary(text);
+        rtl::TMemoryStream s;
+        s.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+        s.SetPosition(0);
+        engine::ReadComponent(s, root.get(), u"T1");
+        ASSERT_EQ(root->ComponentCount(), c.expected) << c.why;
+        EXPECT_EQ(madeBox->count, 0) << c.why;
+        if (madePanel) {
+            EXPECT_EQ(madePanel->count, 7777) << c.why;
+        }
+        // The new unnamed boxes in stream order, after what the root made.
+        int next = 1;
+        for (int k = 0; k < root->ComponentCount(); ++k) {
+            auto *box = dynamic_cast<TTestBox *>(root->Components(k));
+            if (box == madeBox || box == madePanel || !box->Name().isEmpty())
+                continue;
+            EXPECT_EQ(box->count, next++) << c.why;
+        }
+        EXPECT_EQ(next, c.boxes) << c.why;
+    }
+}
+
+TEST_F(TemplateStream, ManyLinksToFewNamesEachFindTheirComponent)
+{
+    // Links to a component read later, to one nested deeper, and to nothing here, many
+    // times over: each resolves as if it were the only one.
+    std::string text = "object Box1: TTestBox\n";
+    const char *targets[] = {"Later", "Deep", "Nowhere", "later"};
+    for (int k = 0; k < 200; ++k)
+        text += "  object B" + std::to_string(k) + ": TTestBox\n    Link = @" +
+                std::string(targets[k % 4]) + "\n  end\n";
+    text += "  object Later: TTestBox\n  end\n"
+            "  object P: TTestPanel\n    object Deep: TTestBox\n    end\n  end\n"
+            "end\n";
+    rtl::Owned<rtl::TComponent> owner(new rtl::TComponent(nullptr));
+    auto *box = dynamic_cast<TTestBox *>(readNew(toBinary(text), owner.get()));
+    ASSERT_NE(box, nullptr);
+    rtl::TComponent *later = box->FindComponent(u"Later");
+    rtl::TComponent *deep = box->FindComponent(u"P")->FindComponent(u"Deep");
+    ASSERT_NE(later, nullptr);
+    ASSERT_NE(deep, nullptr);
+    rtl::TComponent *expected[] = {later, deep, nullptr, later};
+    for (int k = 0; k < 200; ++k) {
+        auto *b = dynamic_cast<TTestBox *>(box->FindComponent(u"B" + rtl::IntToStr(k)));
+        ASSERT_NE(b, nullptr) << k;
+        EXPECT_EQ(b->link, expected[k % 4]) << k;
+    }
+}

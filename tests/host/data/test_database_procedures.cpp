@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "HostDataFixture.h"
+#include "data/condition_filter.h"
 #include "data/database.h"
 #include "data/query.h"
 #include "data/values.h"
@@ -90,6 +91,57 @@ TEST_F(DatabaseProceduresTest, ColumnLookupChecksNamesAndBindsValues)
     };
     for (const Refused &c : refused)
         EXPECT_THROW(podajZQuery(c.column, c.table, c.condition), kxrb::KxException) << c.why;
+}
+
+TEST_F(DatabaseProceduresTest, ColumnLookupLimitsNestingAndReadsLongConditionsWhole)
+{
+    auto repeat = [](std::u16string_view part, int n) {
+        std::u16string s;
+        for (int i = 0; i < n; ++i)
+            s += part;
+        return s;
+    };
+    auto nested = [&](int depth) { return repeat(u"(", depth) + u"ID = 4" + repeat(u")", depth); };
+    // Up to the limit a condition nests as deep as it likes.
+    EXPECT_EQ(podajZQuery(u"LOGIN", u"UZYTKOWNICY", nested(kMaxConditionDepth)), "zwisniewska");
+    EXPECT_EQ(podajZQuery(u"LOGIN", u"UZYTKOWNICY",
+                          repeat(u"NOT NOT ", kMaxConditionDepth / 2) + u"ID = 4"),
+              "zwisniewska");
+
+    // One level deeper, or fifty thousand (which once overflowed the stack), is one error
+    // naming the limit, whether the levels are parentheses, NOT or both.
+    const std::u16string tooDeep[] = {
+        nested(kMaxConditionDepth + 1),
+        nested(50000),
+        repeat(u"NOT ", 50000) + u"ID = 4",
+        repeat(u"NOT (", 40) + u"ID = 4" + repeat(u")", 40),
+        repeat(u"(", 50000), // never closed: the depth is what stops it
+    };
+    for (const std::u16string &condition : tooDeep) {
+        try {
+            podajZQuery(u"LOGIN", u"UZYTKOWNICY", condition);
+            ADD_FAILURE() << "accepted " << condition.size() << " characters";
+        } catch (const kxrb::KxException &e) {
+            const std::string message = kxrb::utf16ToUtf8(e.messageView());
+            EXPECT_NE(message.find("głębsze niż 64 poziomów"), std::string::npos) << message;
+            EXPECT_NE(message.find("Niedozwolony warunek"), std::string::npos) << message;
+        }
+    }
+
+    // Long but flat conditions are read whole: an IN list of 20,000 values and a chain of
+    // ORs that SQLite still takes.
+    std::u16string list = u"ID IN (4";
+    for (int i = 0; i < 20000; ++i)
+        list += u", " + kxrb::utf8ToUtf16(std::to_string(1000 + i));
+    EXPECT_EQ(podajZQuery(u"LOGIN", u"UZYTKOWNICY", list + u")"), "zwisniewska");
+    EXPECT_EQ(podajZQuery(u"LOGIN", u"UZYTKOWNICY", repeat(u"ID = 999 OR ", 500) + u"ID = 4"),
+              "zwisniewska");
+
+    // Numbers are digits with at most one point and must fit a double.
+    const std::u16string badNumbers[] = {u"ID = 1.2.3", u"ID = 1" + repeat(u"0", 400) + u".5"};
+    for (const std::u16string &condition : badNumbers)
+        EXPECT_THROW(podajZQuery(u"LOGIN", u"UZYTKOWNICY", condition), kxrb::KxException)
+            << kxrb::utf16ToUtf8(condition).substr(0, 20);
 }
 
 TEST_F(DatabaseProceduresTest, ColumnLookupLeavesTheTableIntact)
