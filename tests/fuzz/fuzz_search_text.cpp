@@ -24,6 +24,9 @@ using engine::TppAutoSearchFields;
 KxDateTime KXRB_CALL getDateRF(int32_t code, uint8_t period, uint8_t start, int32_t count)
 {
     const KxDateTime today = rtl::EncodeDate(2022, 6, 13);
+    // A host answers a count beyond any calendar with a day, as it must never throw back.
+    if (count > 100000 || count < -100000)
+        return today;
     if (code == 4)
         return rtl::IncMonth(today, -count);
     if (code == 5)
