@@ -2,8 +2,9 @@
 //
 // Input: two bytes pick the operators of the date and the text fields, the rest is the
 // search text (UTF-8, lines TABLE.FIELD=VALUE, relative-date keywords). The host's date and
-// number procedures answer as a host would, with a fixed calendar. Applying a text may be
+// number procedures are the reference host's, with a fixed today. Applying a text may be
 // refused with the library's exception; writing the fields back must always work.
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <string>
@@ -11,8 +12,9 @@
 #include "bridge/HostProcResolver.h"
 #include "engine/report/TppAutoSearchField.h"
 #include "kxrb/exports.h"
+#include "procs/dates.h"
+#include "procs/text.h"
 #include "report/kxSearchExpression.h"
-#include "rtl/datetime.h"
 #include "rtl/exceptions.h"
 #include "rtl/formatsettings.h"
 
@@ -21,30 +23,18 @@ namespace
 
 using engine::TppAutoSearchFields;
 
+// The reference host's own date and number procedures, with a fixed today (Monday
+// 2022-06-13), so that what the library gets back is what a host answers.
 KxDateTime KXRB_CALL getDateRF(int32_t code, uint8_t period, uint8_t start, int32_t count)
 {
-    const KxDateTime today = rtl::EncodeDate(2022, 6, 13);
-    // A host answers a count beyond any calendar with a day, as it must never throw back.
-    if (count > 100000 || count < -100000)
-        return today;
-    if (code == 4)
-        return rtl::IncMonth(today, -count);
-    if (code == 5)
-        return today - count;
-    return today + (start ? 0 : 30) - code;
+    using namespace std::chrono;
+    return kxhost::relativeDate(code, period != 0, start != 0, count,
+                                year_month_day{year{2022}, month{6}, day{13}});
 }
 
 int32_t KXRB_CALL strToInt0(KxStr text)
 {
-    int64_t n = 0;
-    for (int32_t i = 0, len = kxStrLength(text); i < len; ++i) {
-        if (text[i] < u'0' || text[i] > u'9')
-            return 0;
-        n = n * 10 + (text[i] - u'0');
-        if (n > INT32_MAX)
-            return 0;
-    }
-    return int32_t(n);
+    return kxhost::parseInt0(std::u16string_view(text ? text : u"", size_t(kxStrLength(text))));
 }
 
 void KXRB_CALL zastapF(KxStr what, KxStr with, KxStr where, KxStr *result)
