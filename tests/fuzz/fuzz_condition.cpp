@@ -25,8 +25,8 @@ void checkLiteral(sqlite3 *db, const std::u16string &text)
     const std::string sql = "SELECT " + kxrb::utf16ToUtf8(kxhost::sqlTextLiteral(text));
     sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &stmt, &tail) != SQLITE_OK ||
-        !stmt || (tail && *tail) || sqlite3_step(stmt) != SQLITE_ROW) {
+    if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &stmt, &tail) != SQLITE_OK || !stmt ||
+        (tail && *tail) || sqlite3_step(stmt) != SQLITE_ROW) {
         std::fprintf(stderr, "search literal is not one SQL literal: %s\n", sql.c_str());
         std::abort();
     }
@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }();
     static const std::vector<std::string> columns = {"ID", "NUMER", "DATA WYSTAWIENIA", "BRUTTO",
                                                      "X\"Y"};
-    const std::u16string condition = kxrb::utf8ToUtf16(
-        std::string_view(reinterpret_cast<const char *>(data), size));
+    const std::u16string condition =
+        kxrb::utf8ToUtf16(std::string_view(reinterpret_cast<const char *>(data), size));
     checkLiteral(db, condition);
     kxhost::CompiledCondition c;
     try {
@@ -63,13 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const kxrb::KxException &) {
         return 0;
     }
-    const std::string sql = "SELECT count(*) FROM \"FAKTURY\"" +
-                            (c.sql.empty() ? std::string() : " WHERE " + c.sql);
+    const std::string sql =
+        "SELECT count(*) FROM \"FAKTURY\"" + (c.sql.empty() ? std::string() : " WHERE " + c.sql);
     sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &stmt, &tail) != SQLITE_OK ||
-        !stmt || (tail && *tail) ||
-        sqlite3_bind_parameter_count(stmt) != int(c.values.size())) {
+    if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &stmt, &tail) != SQLITE_OK || !stmt ||
+        (tail && *tail) || sqlite3_bind_parameter_count(stmt) != int(c.values.size())) {
         std::fprintf(stderr, "accepted condition gives bad SQL: %s (%s)\n", sql.c_str(),
                      sqlite3_errmsg(db));
         std::abort();

@@ -6,6 +6,7 @@
 // the field names of the sample templates, in every data type); its pages go to a device
 // that reads every text, to the PDF writer and to the archive device, and the archive is
 // read back. Then the report is written out again and that template must read too.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -35,14 +36,26 @@ TppMemoryPipeline *makePipeline(std::u16string_view name)
         const char16_t *name;
         TppDataType type;
     };
-    static const Field fields[] = {
-        {u"ID", dtInteger},          {u"LP", dtLongint},          {u"NUMER", dtString},
-        {u"NAZWA", dtString},        {u"KOD", dtString},          {u"NIP", dtString},
-        {u"ULICA", dtString},        {u"MIEJSCOWOSC", dtString},  {u"KOD_POCZTOWY", dtString},
-        {u"KONTRAHENT", dtString},   {u"TOWAR", dtMemo},          {u"ILOSC", dtDouble},
-        {u"CENA_NETTO", dtCurrency}, {u"NETTO", dtCurrency},      {u"BRUTTO", dtCurrency},
-        {u"WARTOSC_BRUTTO", dtCurrency}, {u"DATA_SPRZEDAZY", dtDate},
-        {u"DATA_WYSTAWIENIA", dtDateTime}, {u"TERMIN_PLATNOSCI", dtDate}, {u"AKTYWNY", dtBoolean}};
+    static const Field fields[] = {{u"ID", dtInteger},
+                                   {u"LP", dtLongint},
+                                   {u"NUMER", dtString},
+                                   {u"NAZWA", dtString},
+                                   {u"KOD", dtString},
+                                   {u"NIP", dtString},
+                                   {u"ULICA", dtString},
+                                   {u"MIEJSCOWOSC", dtString},
+                                   {u"KOD_POCZTOWY", dtString},
+                                   {u"KONTRAHENT", dtString},
+                                   {u"TOWAR", dtMemo},
+                                   {u"ILOSC", dtDouble},
+                                   {u"CENA_NETTO", dtCurrency},
+                                   {u"NETTO", dtCurrency},
+                                   {u"BRUTTO", dtCurrency},
+                                   {u"WARTOSC_BRUTTO", dtCurrency},
+                                   {u"DATA_SPRZEDAZY", dtDate},
+                                   {u"DATA_WYSTAWIENIA", dtDateTime},
+                                   {u"TERMIN_PLATNOSCI", dtDate},
+                                   {u"AKTYWNY", dtBoolean}};
     for (const Field &f : fields)
         p->AddField(rtl::String(f.name), f.type);
     for (int row = 0; row < 3; ++row) {
@@ -71,8 +84,8 @@ TppMemoryPipeline *makePipeline(std::u16string_view name)
                 values.emplace_back(row == 0);
                 break;
             default:
-                values.emplace_back(rtl::String(row ? u"Zażółć gęślą jaźń\r\ndruga linia"
-                                                    : u"FV/1/01/2024"));
+                values.emplace_back(
+                    rtl::String(row ? u"Zażółć gęślą jaźń\r\ndruga linia" : u"FV/1/01/2024"));
             }
         }
         p->AddRow(std::move(values));
@@ -108,10 +121,9 @@ void printAndReadBack(TppReport &report)
     // Seeds for the archive target: KXRB_FUZZ_KEEP_ARCHIVE=DIR keeps each archive printed.
     if (const char *keep = std::getenv("KXRB_FUZZ_KEEP_ARCHIVE")) {
         static int n = 0;
-        std::filesystem::copy_file(archiveFile,
-                                   std::filesystem::path(keep) /
-                                       ("printed" + std::to_string(++n) + ".kxa"),
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(
+            archiveFile, std::filesystem::path(keep) / ("printed" + std::to_string(++n) + ".kxa"),
+            std::filesystem::copy_options::overwrite_existing);
     }
 }
 
@@ -121,9 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const bool ready = [] {
         fuzzsupport::ignoreTemplateErrors();
-        AddReferenceResolver([](std::u16string_view name) -> rtl::TComponent * {
-            return pipelineNamed(name);
-        });
+        AddReferenceResolver(
+            [](std::u16string_view name) -> rtl::TComponent * { return pipelineNamed(name); });
         return true;
     }();
     (void)ready;

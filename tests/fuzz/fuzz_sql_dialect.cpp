@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string sql = "SELECT 1 AS " + kxhost::quoteIdentifier(text);
     sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &stmt, &tail) != SQLITE_OK ||
-        !stmt || (tail && *tail)) {
+    if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &stmt, &tail) != SQLITE_OK || !stmt ||
+        (tail && *tail)) {
         std::fprintf(stderr, "quoted name is not one identifier: %s\n", sql.c_str());
         std::abort();
     }
