@@ -473,6 +473,9 @@ class TextReader
                 return;
             std::u16string name = word(true);
             checkedName(name, false, true);
+            // The binary form of such a name could not be written back as text.
+            if (isKeyword(name))
+                fail(u"nazwa właściwości \"" + rtl::String(name) + u"\" jest słowem kluczowym");
             expect(u'=');
             m_out.name(name, false, true);
             value(m_out, depth);

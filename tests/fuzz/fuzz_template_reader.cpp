@@ -6,30 +6,15 @@
 #include <cstring>
 
 #include "../engine/streaming/StreamTestClasses.h"
-#include "engine/registry/DialogRegistry.h"
-#include "engine/registry/TppCustomTemplateErrorDialog.h"
 #include "engine/streaming/TemplateStream.h"
 #include "engine/streaming/TemplateText.h"
-
-namespace
-{
-
-class TIgnoringDialog : public engine::TppCustomTemplateErrorDialog
-{
-    RTL_CLASS(TIgnoringDialog)
-  public:
-    using TppCustomTemplateErrorDialog::TppCustomTemplateErrorDialog;
-    int ShowModal() override { return engine::mrIgnoreThis; }
-};
-RTL_DEFINE_CLASS(TIgnoringDialog, engine::TppCustomTemplateErrorDialog, u"Fuzz", nullptr)
-
-} // namespace
+#include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static bool ready = [] {
         streamtest::registerTestClasses();
-        engine::RegisterDialog<TIgnoringDialog>(u"TppCustomTemplateErrorDialog");
+        fuzzsupport::ignoreTemplateErrors();
         return true;
     }();
     (void)ready;

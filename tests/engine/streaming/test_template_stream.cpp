@@ -230,6 +230,21 @@ TEST_F(TemplateStream, HandWrittenTextLoads)
     EXPECT_EQ(box->ComponentCount(), 1);
 }
 
+// A property spelled like a keyword would give a binary template that has no text form.
+TEST_F(TemplateStream, TextRefusesPropertiesNamedLikeKeywords)
+{
+    for (const char *name : {"True", "False", "Null", "Unassigned", "nil", "Chr", "item"}) {
+        const std::string text = std::string("object Box1: TTestBox\n  ") + name + " = 1\nend\n";
+        try {
+            toBinary(text);
+            ADD_FAILURE() << name << " accepted";
+        } catch (const rtl::Exception &e) {
+            EXPECT_NE(e.Message().utf8().find(std::string("\"") + name + "\""), std::string::npos)
+                << e.Message().utf8();
+        }
+    }
+}
+
 TEST_F(TemplateStream, BytesAfterTheEndMarkerAreIgnored)
 {
     std::vector<uint8_t> bytes = write(makeFull().get());
