@@ -3,6 +3,7 @@
 
 #include "components/RBKomponenty.h"
 #include "components/RBKomponentyMenus.h"
+#include "components/TppKwotaSlownie.h"
 #include "components/myChkBox.h"
 #include "engine/registry/ComponentRegistry.h"
 #include "engine/registry/TppPopupMenuManager.h"
@@ -49,6 +50,8 @@ void RegisterLibraryComponents()
     registerMenu<TppCheckBoxAsk, TppCheckBoxAskPopupMenu>();
     registerMenu<TppDataAsk, TppDataAskPopupMenu>();
     registerMenu<TppGetFiltrValue, TppGetFiltrValuePopupMenu>();
+
+    KwotaSlownie::RegisterComponents();
 }
 
 void UnregisterLibraryComponents()
@@ -56,6 +59,7 @@ void UnregisterLibraryComponents()
     if (!g_registered)
         return;
     g_registered = false;
+    KwotaSlownie::UnregisterComponents();
     engine::TppPopupMenuManager::UnregisterMenuClass(TppGetFiltrValue::staticClass());
     engine::TppPopupMenuManager::UnregisterMenuClass(TppDataAsk::staticClass());
     engine::TppPopupMenuManager::UnregisterMenuClass(TppCheckBoxAsk::staticClass());
