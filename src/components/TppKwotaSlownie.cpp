@@ -25,9 +25,8 @@ const char16_t *digitWord(char c, TJezykSlownie language)
 {
     static const char16_t *const kPolish[] = {u"zer*", u"jed*", u"dwa*", u"trz*", u"czt*",
                                               u"pię*", u"sze*", u"sie*", u"osi*", u"dzi*"};
-    static const char16_t *const kEnglish[] = {u"zero*", u"one*", u"two*",   u"three*",
-                                               u"four*", u"five*", u"six*",  u"seven*",
-                                               u"eight*", u"nine*"};
+    static const char16_t *const kEnglish[] = {u"zero*", u"one*", u"two*",   u"three*", u"four*",
+                                               u"five*", u"six*", u"seven*", u"eight*", u"nine*"};
     if (c == '-')
         return u"- ";
     if (c < '0' || c > '9')
@@ -126,10 +125,10 @@ template <class C> void bindItems(engine::TppPopupMenu &menu)
         // form at its next redraw.
         if (name == u"TMenuItemBEZ" || name == u"TMenuItemSKROT") {
             const bool bezItem = name == u"TMenuItemBEZ";
-            const TFormatSlownie on = bezItem ? (checked ? fsBezZlGr : fsZlGr)
-                                              : (checked ? fsSkrot : fsPelny);
-            const TFormatSlownie off = bezItem ? (checked ? fsZlGr : fsBezZlGr)
-                                               : (checked ? fsPelny : fsSkrot);
+            const TFormatSlownie on =
+                bezItem ? (checked ? fsBezZlGr : fsZlGr) : (checked ? fsSkrot : fsPelny);
+            const TFormatSlownie off =
+                bezItem ? (checked ? fsZlGr : fsBezZlGr) : (checked ? fsPelny : fsSkrot);
             TFormatSlownieSet s = c->FormatSlownie();
             s.exclude(off);
             s.include(on);
@@ -203,10 +202,9 @@ rtl::String KwotaSlownie::AmountText(const rtl::String &baseText, TFormatSlownie
     if (format.contains(fsSkrot))
         return ShortForm(amount, withCurrency, language);
     // Errors of the wording procedures themselves go to the engine, like any host error.
-    const kxrb::Text words =
-        language == jsAngielski
-            ? kxGlobal::SlownieAng(withCurrency, false, 0, amount, 0, true)
-            : kxGlobal::Slownie(withCurrency, false, 0, amount, 0);
+    const kxrb::Text words = language == jsAngielski
+                                 ? kxGlobal::SlownieAng(withCurrency, false, 0, amount, 0, true)
+                                 : kxGlobal::Slownie(withCurrency, false, 0, amount, 0);
     return rtl::String(words.view());
 }
 
@@ -256,8 +254,7 @@ void TppDBKwotaSlownie::SetJezykSlownie(TJezykSlownie value)
 
 rtl::String TppDBKwotaSlownie::GetText()
 {
-    return KwotaSlownie::AmountText(engine::TppDBText::GetText(), m_formatSlownie,
-                                    m_jezykSlownie);
+    return KwotaSlownie::AmountText(engine::TppDBText::GetText(), m_formatSlownie, m_jezykSlownie);
 }
 
 // ---- menus ----
@@ -270,8 +267,9 @@ TppKwotaSlowniePopupMenu::TppKwotaSlowniePopupMenu(rtl::TComponent *owner)
 void TppKwotaSlowniePopupMenu::CreateMenuItems()
 {
     engine::TppLabelPopupMenu::CreateMenuItems();
-    d::addMenuItems(AddItem(30, rtl::String(u"PM_FormatKwoty"), rtl::String(u"Format kwoty"), false),
-                    AddItem(40, rtl::String(u"PM_Jezyk"), rtl::String(u"Język"), false));
+    d::addMenuItems(
+        AddItem(30, rtl::String(u"PM_FormatKwoty"), rtl::String(u"Format kwoty"), false),
+        AddItem(40, rtl::String(u"PM_Jezyk"), rtl::String(u"Język"), false));
 }
 
 void TppKwotaSlowniePopupMenu::DoPopup(rtl::TObject *sender)
@@ -288,8 +286,9 @@ TppDBKwotaSlowniePopupMenu::TppDBKwotaSlowniePopupMenu(rtl::TComponent *owner)
 void TppDBKwotaSlowniePopupMenu::CreateMenuItems()
 {
     engine::TppLabelPopupMenu::CreateMenuItems();
-    d::addMenuItems(AddItem(30, rtl::String(u"PM_FormatKwoty"), rtl::String(u"Format kwoty"), false),
-                    AddItem(40, rtl::String(u"PM_Jezyk"), rtl::String(u"Język"), false));
+    d::addMenuItems(
+        AddItem(30, rtl::String(u"PM_FormatKwoty"), rtl::String(u"Format kwoty"), false),
+        AddItem(40, rtl::String(u"PM_Jezyk"), rtl::String(u"Język"), false));
 }
 
 void TppDBKwotaSlowniePopupMenu::DoPopup(rtl::TObject *sender)

@@ -83,8 +83,7 @@ void KXRB_CALL slownie(uint8_t withCurrency, uint8_t flag, int32_t p1, KxCurrenc
 void KXRB_CALL slownieAng(uint8_t withCurrency, uint8_t flag, int32_t p1, KxCurrency amount,
                           int32_t p2, uint8_t flag2, KxStr *result)
 {
-    const std::u16string t =
-        u"EN(" + argsText({withCurrency, flag, p1, amount, p2, flag2}) + u")";
+    const std::u16string t = u"EN(" + argsText({withCurrency, flag, p1, amount, p2, flag2}) + u")";
     kxStrRelease(*result);
     *result = kxStrNew(t.data(), int32_t(t.size()));
 }
@@ -300,8 +299,7 @@ class KwotaSlownieMenus : public KwotaSlownieTest
                                     std::u16string_view name)
     {
         engine::TppMenuItem *parent = menu.ItemByName(submenu);
-        return parent ? dynamic_cast<engine::TppMenuItem *>(parent->FindComponent(name))
-                      : nullptr;
+        return parent ? dynamic_cast<engine::TppMenuItem *>(parent->FindComponent(name)) : nullptr;
     }
 };
 
@@ -462,8 +460,7 @@ TEST_F(KwotaSlownieMenus, PropertiesTravelWithTheTemplateInBothForms)
     const std::string text = templateText(binary);
     EXPECT_NE(text.find("FormatSlownie = [fsBezZlGr, fsSkrot]"), std::string::npos) << text;
     EXPECT_NE(text.find("JezykSlownie = jsAngielski"), std::string::npos) << text;
-    EXPECT_NE(text.find("FormatSlownie = [fsBezZlGr, fsZlGr, fsPelny]"), std::string::npos)
-        << text;
+    EXPECT_NE(text.find("FormatSlownie = [fsBezZlGr, fsZlGr, fsPelny]"), std::string::npos) << text;
     const size_t plainAt = text.find("kwDomyslna");
     const size_t nextAt = text.find("kwA");
     ASSERT_NE(plainAt, std::string::npos);
@@ -516,8 +513,7 @@ TEST_F(KwotaSlownieMenus, TemplateValuesOutsideTheTypesAreRefused)
             ADD_FAILURE() << "accepted";
         } catch (const std::exception &e) {
             // The message names the property, so the user knows what to fix.
-            EXPECT_NE(std::string(e.what()).find(std::string(bad).substr(0, 12)),
-                      std::string::npos)
+            EXPECT_NE(std::string(e.what()).find(std::string(bad).substr(0, 12)), std::string::npos)
                 << e.what();
         }
     }
