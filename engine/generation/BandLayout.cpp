@@ -51,6 +51,19 @@ class RangeMax
     std::vector<Micron> m_raised, m_top;
 };
 
+// An item that follows another one placed before it (ShiftRelativeTo) moves with that one
+// alone: its shift, and true. False for an item that follows none.
+bool shiftOfFollowed(const std::vector<BandItem> &items, const std::vector<uint32_t> &rank,
+                     uint32_t r, const BandItem &item, Micron &shift)
+{
+    const int32_t rel = item.relativeTo;
+    if (rel < 0 || size_t(rel) >= items.size() || rank[size_t(rel)] >= r)
+        return false;
+    const BandItem &above = items[size_t(rel)];
+    shift = above.shift + above.growth;
+    return true;
+}
+
 // The rule of shiftItems item by item against every item above: for bands with a component
 // of negative width, whose overlaps the slots below cannot express.
 void shiftItemsPairwise(std::vector<BandItem> &items, const std::vector<uint32_t> &order,
@@ -60,11 +73,7 @@ void shiftItemsPairwise(std::vector<BandItem> &items, const std::vector<uint32_t
     for (uint32_t r = 0; r < n; ++r) {
         BandItem &item = items[order[r]];
         Micron shift = 0;
-        const int32_t rel = item.relativeTo;
-        if (rel >= 0 && size_t(rel) < n && rank[size_t(rel)] < r) {
-            const BandItem &above = items[size_t(rel)];
-            shift = above.shift + above.growth;
-        } else {
+        if (!shiftOfFollowed(items, rank, r, item, shift)) {
             for (uint32_t q = 0; q < r; ++q) {
                 const BandItem &above = items[order[q]];
                 if (above.bottom <= item.top && above.left < item.right && item.left < above.right)
@@ -123,11 +132,7 @@ void shiftItems(std::vector<BandItem> &items)
             waiting.pop_back();
         }
         Micron shift = 0;
-        const int32_t rel = item.relativeTo;
-        if (rel >= 0 && size_t(rel) < n && rank[size_t(rel)] < r) {
-            const BandItem &above = items[size_t(rel)];
-            shift = above.shift + above.growth;
-        } else {
+        if (!shiftOfFollowed(items, rank, r, item, shift)) {
             const size_t lo = slotOf(item.left), hi = slotOf(item.right);
             if (lo == hi)
                 shift = spans.max(lo, lo);

@@ -103,7 +103,6 @@ class TppDBKwotaSlownie : public engine::TppDBText
     void SetJezykSlownie(TJezykSlownie value);
     void SetFormatSlownieQuietly(TFormatSlownieSet value) { m_formatSlownie = value; }
 
-    void Init() override { engine::TppDBText::Init(); }
     // The field's amount in words.
     rtl::String GetText() override;
 
